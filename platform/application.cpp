@@ -1,0 +1,141 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/form_impl.h"
+#include "platform/qt_support.h"
+
+namespace platform {
+
+namespace {
+
+// What the toolkit said while it started; replayed once it is up.
+struct StartupMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<StartupMessage>* startup_messages = nullptr;
+
+// While the toolkit starts, its complaints are held back. If it cannot start
+// (no display), one plain line says why instead of a page of plugin advice
+// and an abort.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        startup_messages->push_back({type, text});
+        return;
+    }
+    std::string reason = "the window system did not start";
+    const char* display = std::getenv("DISPLAY");
+    if ((display == nullptr || *display == '\0') && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        reason = "no display (DISPLAY is not set)";
+    } else {
+        for (const StartupMessage& message : *startup_messages) {
+            if (message.type == QtWarningMsg || message.type == QtCriticalMsg) {
+                reason = message.text.toStdString();
+                break;
+            }
+        }
+    }
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 reason.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+struct Application::Impl {
+    // Qt keeps references to these for the application's lifetime.
+    int argc = 1;
+    std::string program;
+    char* argv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> toolkit;
+    bool quit_requested = false;
+};
+
+Application::Application(const char* program_path) : impl_(std::make_unique<Impl>())
+{
+    impl_->program = program_path != nullptr ? program_path : "tela";
+    impl_->argv[0] = impl_->program.data();
+
+    std::vector<StartupMessage> held_back;
+    startup_messages = &held_back;
+    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+    impl_->toolkit = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+    qInstallMessageHandler(previous);
+    startup_messages = nullptr;
+    for (const StartupMessage& message : held_back)
+        qt_message_output(message.type, QMessageLogContext(), message.text);
+
+    // The program ends through Terminate alone, so that closing the window
+    // and the end of a game take the same road.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    message_box_ = [this](std::string_view text, std::string_view caption, unsigned /*flags*/) {
+        QWidget* parent = main_form_ != nullptr ? main_form_->impl_->window : nullptr;
+        QMessageBox box(QMessageBox::NoIcon, qt::ToQString(caption), qt::ToQString(text),
+                        QMessageBox::Ok, parent);
+        box.exec();
+        return IDOK;
+    };
+}
+
+Application::~Application()
+{
+    owned_forms_.clear();
+}
+
+int Application::Run()
+{
+    impl_->quit_requested = false;
+    if (main_form_ != nullptr)
+        main_form_->Show();
+    const int status = QApplication::exec();
+    owned_forms_.clear();
+    return status;
+}
+
+void Application::Terminate()
+{
+    if (impl_->quit_requested)
+        return;
+    impl_->quit_requested = true;
+    // Queued, so that it waits behind what is already in the queue.
+    QMetaObject::invokeMethod(
+        impl_->toolkit.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+int Application::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
+{
+    return message_box_(text, caption, flags);
+}
+
+Application::MessageBoxHandler Application::SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    return std::exchange(message_box_, std::move(handler));
+}
+
+void Application::FormCreated(Form& form)
+{
+    if (main_form_ == nullptr)
+        main_form_ = &form;
+}
+
+void Application::FormDestroyed(Form& form)
+{
+    if (main_form_ == &form)
+        main_form_ = nullptr;
+}
+
+} // namespace platform

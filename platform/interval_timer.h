@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/component.h"
+
+namespace platform {
+
+class Form;
+
+// A timer that calls OnTimer every Interval milliseconds. It is created on,
+// with 1000 ms, and ticks only while it is enabled, its interval is not 0 and
+// it has a handler. Ticks are precise to the millisecond, arrive between
+// handlers, and never pile up: a tick that falls due while another handler
+// runs is delivered once, after it.
+class IntervalTimer : public Component {
+public:
+    IntervalTimer(Form& owner, std::string name);
+    ~IntervalTimer() override;
+
+    // A changed interval restarts the period from now.
+    void SetInterval(unsigned milliseconds);
+    unsigned Interval() const { return interval_; }
+
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+    // Attaching a handler to an enabled timer starts its period.
+    void SetOnTimer(std::function<void(Component* Sender)> handler);
+
+private:
+    void Restart();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::function<void(Component* Sender)> on_timer_;
+    unsigned interval_ = 1000;
+    bool enabled_ = true;
+};
+
+} // namespace platform

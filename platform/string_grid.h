@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace platform {
+
+class Form;
+
+// The brush a canvas fills with.
+struct Brush {
+    platform::Color Color = clWhite;
+};
+
+// What a cell-drawing handler draws with: valid while the grid paints a cell.
+class Canvas {
+public:
+    platform::Brush Brush;
+
+    // Fills the rectangle with the brush's colour, solid.
+    void FillRect(const Rect& rect);
+
+private:
+    friend class GridWidget;
+    struct Painter;
+    Painter* painter_ = nullptr;
+};
+
+// The states a cell is drawn in. This grid draws no current cell, selection or
+// fixed cells, so every cell is drawn plain.
+struct CellState {
+    bool Selected = false;
+    bool Focused = false;
+    bool Fixed = false;
+};
+
+// A grid of equal cells that each hold a text, with a single sunken border and
+// no lines between cells. A write marks only its cell; the marked cells are
+// painted together at the next paint, row by row, each first the grid's own
+// way (background in Color, then its text) and then through OnDrawCell. The
+// grid takes the keyboard focus and hands typed characters to OnKeyPress; it
+// never edits a cell.
+class StringGrid : public Component {
+public:
+    StringGrid(Form& parent, std::string name);
+    ~StringGrid() override;
+
+    // One cell's text, to read or to write: grid.Cells(c, r) = "X".
+    class CellText {
+    public:
+        CellText& operator=(std::string_view text)
+        {
+            grid_.Write(column_, row_, text);
+            return *this;
+        }
+        operator const std::string&() const { return grid_.Read(column_, row_); }
+        bool operator==(std::string_view text) const { return grid_.Read(column_, row_) == text; }
+
+    private:
+        friend class StringGrid;
+        CellText(StringGrid& grid, int column, int row) : grid_(grid), column_(column), row_(row) {}
+        StringGrid& grid_;
+        int column_;
+        int row_;
+    };
+
+    CellText Cells(int column, int row) { return {*this, column, row}; }
+    const std::string& Cells(int column, int row) const { return Read(column, row); }
+
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    int ColCount() const { return col_count_; }
+    int RowCount() const { return row_count_; }
+
+    void SetDefaultColWidth(int pixels);
+    void SetDefaultRowHeight(int pixels);
+    int DefaultColWidth() const { return col_width_; }
+    int DefaultRowHeight() const { return row_height_; }
+
+    void SetBounds(int left, int top, int width, int height);
+
+    // The background of every cell and of the client area beyond the cells.
+    void SetColor(platform::Color color);
+    platform::Color Color() const { return color_; }
+
+    // The canvas the cell-drawing handler paints on.
+    platform::Canvas& Canvas() { return canvas_; }
+
+    // Called for each painted cell after the grid drew it its own way. Rect is
+    // the cell in the client area: columns of DefaultColWidth from the left,
+    // rows of DefaultRowHeight from the top.
+    std::function<void(Component* Sender, int ACol, int ARow, Rect Rect, CellState State)>
+        OnDrawCell;
+
+    // Called with each character typed while the grid has the keyboard focus.
+    // Keys that type nothing (arrows, function keys) do not call it.
+    std::function<void(Component* Sender, char16_t& Key)> OnKeyPress;
+
+private:
+    const std::string& Read(int column, int row) const;
+    void Write(int column, int row, std::string_view text);
+    void Resize(int col_count, int row_count);
+    std::size_t Index(int column, int row) const;
+
+    friend class GridWidget;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    platform::Canvas canvas_;
+    std::vector<std::string> texts_;  // row by row
+    int col_count_ = 5;
+    int row_count_ = 5;
+    int col_width_ = 64;
+    int row_height_ = 24;
+    platform::Color color_ = clWhite;
+};
+
+} // namespace platform
