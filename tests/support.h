@@ -1,0 +1,67 @@
+#pragma once
+
+// What the tests share: the application, the game's window found by name,
+// pictures of the board, and a random source whose draws a test chooses.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/tela.h"
+#include "platform/application.h"
+#include "platform/runtime.h"
+
+namespace tests {
+
+extern platform::Application* application;
+
+// The toolkit widget of a component of the game's window, by its name.
+QWidget* Widget(const char* name);
+
+// Lets the event loop run until `done` holds or `timeout_ms` has passed;
+// says whether it holds.
+bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+
+// Lets the event loop run for `ms` milliseconds.
+void RunFor(int ms);
+
+// The board as a picture: one string a row, 'C', 'X' or '.' a cell, or '?'
+// for any other text.
+std::vector<std::string> BoardPicture(const platform::StringGrid& board);
+
+// Writes a picture into the board with its top left cell at (column, row).
+void DrawOnBoard(platform::StringGrid& board, int column, int row, const std::vector<std::string>& picture);
+
+// The cells of the board that hold `text`, as (column, row) pairs in row order.
+std::vector<std::pair<int, int>> CellsHolding(const platform::StringGrid& board, std::string_view text);
+
+// A random source that gives the draws a test lines up, and counts reseeds.
+class ScriptedRandom final : public platform::RandomSource {
+public:
+    ScriptedRandom();
+    ~ScriptedRandom() override;
+
+    void QueueInt(int value) { ints_.push_back(value); }
+    void QueueReals(std::initializer_list<double> values) { reals_.insert(reals_.end(), values); }
+
+    void Reseed() override { ++reseeds; }
+    int NextInt(int n) override;
+    double NextReal() override;
+
+    int reseeds = 0;
+    std::vector<int> int_ranges;  // the n of every integer draw
+    int real_draws = 0;
+
+private:
+    platform::RandomSource& previous_;
+    std::deque<int> ints_;
+    std::deque<double> reals_;
+};
+
+} // namespace tests

@@ -1,0 +1,116 @@
+// The layer's timer: when ticks come, and when they do not.
+//
+// Timings here only ever bound a tick from below (a busy machine delivers
+// late, never early) or allow seconds of slack, so a loaded machine cannot
+// make them fail.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/interval_timer.h"
+#include "tests/support.h"
+
+namespace {
+
+class TimerTest : public ::testing::Test {
+protected:
+    // Starts the timer, recording when each tick arrives.
+    void Start(unsigned interval)
+    {
+        timer.SetInterval(interval);
+        clock.start();
+        timer.SetOnTimer([this](platform::Component*) { ticks.push_back(clock.elapsed()); });
+    }
+
+    platform::Form window{*tests::application};
+    platform::IntervalTimer timer{window, "timer"};
+    QElapsedTimer clock;
+    std::vector<qint64> ticks;
+};
+
+TEST_F(TimerTest, IsCreatedOnWithOneSecond)
+{
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 1000u);
+}
+
+TEST_F(TimerTest, ZeroIntervalDeliversNothing)
+{
+    Start(0);
+    tests::RunFor(100);
+    EXPECT_TRUE(ticks.empty());
+
+    timer.SetInterval(10);
+    EXPECT_TRUE(tests::RunUntil([&] { return ticks.size() >= 3; }));
+}
+
+TEST_F(TimerTest, ChangedIntervalRestartsThePeriod)
+{
+    Start(5000);
+    tests::RunFor(50);
+    const qint64 changed_at = clock.elapsed();
+    timer.SetInterval(300);
+
+    ASSERT_TRUE(tests::RunUntil([&] { return !ticks.empty(); }));
+    // A full new period from the change: not 300 ms from the start, and not
+    // the old 5 s.
+    EXPECT_GE(ticks.front() - changed_at, 299);
+    EXPECT_LT(ticks.front() - changed_at, 3000);
+}
+
+TEST_F(TimerTest, DisabledTimerDeliversNothing)
+{
+    Start(10);
+    timer.SetEnabled(false);
+    tests::RunFor(200);
+    EXPECT_TRUE(ticks.empty());
+
+    timer.SetEnabled(true);
+    EXPECT_TRUE(tests::RunUntil([&] { return !ticks.empty(); }));
+}
+
+TEST_F(TimerTest, TimerSwitchedOffInItsOwnHandlerTicksNoMore)
+{
+    timer.SetInterval(10);
+    int count = 0;
+    timer.SetOnTimer([&](platform::Component*) {
+        ++count;
+        timer.SetEnabled(false);
+    });
+    ASSERT_TRUE(tests::RunUntil([&] { return count > 0; }));
+    tests::RunFor(200);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(TimerTest, LateTicksAreMergedNotQueued)
+{
+    // The first tick blocks for 200 ms, twenty periods. A timer that queued
+    // the ticks it missed would then deliver about twenty at once.
+    int count = 0;
+    timer.SetInterval(10);
+    clock.start();
+    timer.SetOnTimer([&](platform::Component*) {
+        if (++count == 1)
+            QThread::msleep(200);
+    });
+    tests::RunFor(300);
+    const qint64 elapsed = clock.elapsed();
+    const qint64 unblocked = elapsed - 200;
+    EXPECT_LE(count, unblocked / 10 + 3) << count << " ticks in " << elapsed << " ms";
+}
+
+TEST_F(TimerTest, PassesItselfAsSender)
+{
+    timer.SetInterval(10);
+    platform::Component* sender = nullptr;
+    timer.SetOnTimer([&](platform::Component* s) { sender = s; });
+    ASSERT_TRUE(tests::RunUntil([&] { return sender != nullptr; }));
+    EXPECT_EQ(sender, &timer);
+}
+
+} // namespace
