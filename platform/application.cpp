@@ -98,10 +98,10 @@ Application::~Application()
 
 int Application::Run()
 {
-    impl_->quit_requested = false;
     if (main_form_ != nullptr)
         main_form_->Show();
     const int status = QApplication::exec();
+    impl_->quit_requested = false;
     owned_forms_.clear();
     return status;
 }
@@ -115,6 +115,8 @@ void Application::Terminate()
     QMetaObject::invokeMethod(
         impl_->toolkit.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
+
+bool Application::Quitting() const { return impl_->quit_requested; }
 
 int Application::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
 {

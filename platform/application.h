@@ -45,7 +45,10 @@ public:
 
     // Asks the event loop to stop. The caller runs on to its end; the loop
     // stops when it takes the request, after the events queued before it.
+    // From the request on, the program is quitting: typed characters and
+    // timer ticks are no longer handed to the program, windows still paint.
     void Terminate();
+    bool Quitting() const;
 
     // A modal box over the main window. Waits until the user dismisses it.
     int MessageBox(std::string_view text, std::string_view caption, unsigned flags);

@@ -16,6 +16,16 @@ public:
     {
         setObjectName(qt::ToQString(form.Name()));
         setAutoFillBackground(true);
+
+        // The window looks the same whether it is active or not, so that
+        // losing the focus (to the "Game Over" box, say) repaints nothing.
+        QPalette same_when_inactive = palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto color_role = static_cast<QPalette::ColorRole>(role);
+            same_when_inactive.setBrush(QPalette::Inactive, color_role,
+                                        same_when_inactive.brush(QPalette::Active, color_role));
+        }
+        setPalette(same_when_inactive);
     }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/form_impl.h"
 #include "platform/qt_support.h"
@@ -19,7 +20,10 @@ IntervalTimer::IntervalTimer(Form& owner, std::string name)
     impl_->timer->setObjectName(qt::ToQString(Name()));
     // A coarse timer may slip by 5 %, which at 10 ms would be felt.
     impl_->timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(impl_->timer, &QTimer::timeout, [this] { qt::Dispatch(on_timer_, this); });
+    QObject::connect(impl_->timer, &QTimer::timeout, [this, &application = owner.App()] {
+        if (!application.Quitting())
+            qt::Dispatch(on_timer_, this);
+    });
 }
 
 IntervalTimer::~IntervalTimer() { delete impl_->timer; }

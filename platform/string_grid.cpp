@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/form_impl.h"
 #include "platform/qt_support.h"
@@ -30,7 +31,8 @@ void Canvas::FillRect(const Rect& rect)
 // The grid's widget: a 2-pixel sunken frame around a client area of cells.
 class GridWidget final : public QFrame {
 public:
-    GridWidget(StringGrid& grid, QWidget* parent) : QFrame(parent), grid_(grid)
+    GridWidget(StringGrid& grid, Application& application, QWidget* parent)
+        : QFrame(parent), grid_(grid), application_(application)
     {
         setObjectName(qt::ToQString(grid.Name()));
         setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -76,9 +78,16 @@ protected:
         }
     }
 
+    // The grid draws no focus mark, so gaining or losing the focus (to the
+    // "Game Over" box, say) need not repaint the whole board, as Qt would.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const QString typed = event->text();
+        if (application_.Quitting())
+            return;
         if (typed.isEmpty()) {
             QFrame::keyPressEvent(event);
             return;
@@ -134,6 +143,7 @@ private:
     }
 
     StringGrid& grid_;
+    Application& application_;
     std::vector<bool> to_paint_;
 };
 
@@ -144,7 +154,7 @@ struct StringGrid::Impl {
 StringGrid::StringGrid(Form& parent, std::string name)
     : Component(std::move(name)), impl_(std::make_unique<Impl>())
 {
-    impl_->widget = new GridWidget(*this, parent.impl_->window);
+    impl_->widget = new GridWidget(*this, parent.App(), parent.impl_->window);
     texts_.resize(static_cast<std::size_t>(col_count_) * row_count_);
 }
 
