@@ -32,8 +32,15 @@ bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 void RunFor(int ms);
 
 // The board as a picture: one string a row, 'C', 'X' or '.' a cell, or '?'
-// for any other text.
+// for any other text. The second form pictures only `width` x `height` cells
+// from (column, row).
 std::vector<std::string> BoardPicture(const platform::StringGrid& board);
+std::vector<std::string> BoardPicture(const platform::StringGrid& board, int column, int row, int width,
+                                      int height);
+
+// The anchor column of the player's car when its seven cells stand whole in
+// the sprite's shape in the four bottom rows, and -1 otherwise.
+int PlayerCarColumn(const platform::StringGrid& board);
 
 // Writes a picture into the board with its top left cell at (column, row).
 void DrawOnBoard(platform::StringGrid& board, int column, int row, const std::vector<std::string>& picture);
@@ -42,6 +49,7 @@ void DrawOnBoard(platform::StringGrid& board, int column, int row, const std::ve
 std::vector<std::pair<int, int>> CellsHolding(const platform::StringGrid& board, std::string_view text);
 
 // A random source that gives the draws a test lines up, and counts reseeds.
+// Once those run out, it draws 0 every time: no obstacle car ever comes.
 class ScriptedRandom final : public platform::RandomSource {
 public:
     ScriptedRandom();

@@ -1,0 +1,128 @@
+// Steering the player's car with typed characters.
+
+#include <QTest>
+
+#include <algorithm>
+
+#include "game/steering.h"
+#include "tests/game_fixture.h"
+
+namespace {
+
+using tests::GameTest;
+using SteeringTest = GameTest;
+
+struct RunCase {
+    const char* name;
+    char16_t key;
+    int presses;
+    int expected;
+};
+
+TEST_F(SteeringTest, EachCharacterMovesTheWholeCarOneColumnUntilASideStopsIt)
+{
+    const RunCase cases[] = {
+        {"thirteen D reach the right side", u'D', 13, 28},
+        {"a fourteenth D changes nothing", u'D', 14, 28},
+        {"d steers as D does", u'd', 14, 28},
+        {"fourteen A reach the left side", u'A', 14, 1},
+        {"a fifteenth A changes nothing", u'A', 15, 1},
+        {"a steers as A does", u'a', 15, 1},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceCarAt(15);
+        const int step = (c.key == u'D' || c.key == u'd') ? 1 : -1;
+        for (int press = 1; press <= c.presses; ++press) {
+            Type(c.key);
+            const int reached = std::clamp(15 + step * press, 1, 28);
+            ASSERT_EQ(tests::PlayerCarColumn(Board()), reached) << "after press " << press;
+        }
+        EXPECT_EQ(tests::PlayerCarColumn(Board()), c.expected);
+    }
+}
+
+TEST_F(SteeringTest, CarOneStepFromASideArrivesWhole)
+{
+    // At anchor 27 the edge test sees two of its three right-hand cells
+    // filled partway through the move; the car still arrives whole.
+    PlaceCarAt(27);
+    Type(u'D');
+    EXPECT_EQ(tests::PlayerCarColumn(Board()), 28);
+    Type(u'D');
+    EXPECT_EQ(tests::PlayerCarColumn(Board()), 28);
+
+    PlaceCarAt(2);
+    Type(u'A');
+    EXPECT_EQ(tests::PlayerCarColumn(Board()), 1);
+    Type(u'A');
+    EXPECT_EQ(tests::PlayerCarColumn(Board()), 1);
+}
+
+TEST_F(SteeringTest, EdgeTestNamesTheSideTheCarTouches)
+{
+    PlaceCarAt(1);
+    EXPECT_TRUE(game::car_at_edge(u'l'));
+    EXPECT_FALSE(game::car_at_edge(u'r'));
+    EXPECT_FALSE(game::car_at_edge(u'L'));
+    PlaceCarAt(28);
+    EXPECT_TRUE(game::car_at_edge(u'r'));
+    EXPECT_FALSE(game::car_at_edge(u'l'));
+    PlaceCarAt(15);
+    EXPECT_FALSE(game::car_at_edge(u'r'));
+    EXPECT_FALSE(game::car_at_edge(u'l'));
+}
+
+TEST_F(SteeringTest, TypedCharacterIsLeftAsItWas)
+{
+    for (char16_t key : {u'D', u'a', u'x'}) {
+        char16_t typed = key;
+        window->matKeyPress(&window->mat, typed);
+        EXPECT_EQ(typed, key);
+    }
+}
+
+TEST_F(SteeringTest, OtherKeysOnTheRealBoardChangeNothing)
+{
+    QWidget* board = tests::Widget("mat");
+    const auto before = tests::BoardPicture(Board());
+    const Qt::Key keys[] = {Qt::Key_W,     Qt::Key_S,    Qt::Key_0,     Qt::Key_9,      Qt::Key_Space,
+                            Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                            Qt::Key_Down,  Qt::Key_Tab,  Qt::Key_Escape, Qt::Key_Backspace};
+    for (const Qt::Key key : keys)
+        QTest::keyClick(board, key);
+    QTest::keyClicks(board, "WwSs0123456789 qQeE.-");
+    QTest::keyClick(board, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(tests::BoardPicture(Board()), before);
+
+    // The same board does steer on the characters that steer.
+    QTest::keyClicks(board, "dD");
+    EXPECT_EQ(tests::PlayerCarColumn(Board()), 17);
+    QTest::keyClicks(board, "aaA");
+    EXPECT_EQ(tests::PlayerCarColumn(Board()), 14);
+}
+
+TEST_F(SteeringTest, SteeringIntoAnObstacleTakesItsCellsAndTheGameGoesOn)
+{
+    // 'C' car, 'X' obstacle; rows 60..64, columns 12..18.
+    tests::DrawOnBoard(Board(), 12, 60,
+                       {
+                           ".......",
+                           "...C.X.",
+                           "..CCCX.",
+                           "...C...",
+                           "..C.C..",
+                       });
+    Type(u'D');
+    // (17, 62) becomes the car's; (17, 61), inside the car's new box but not
+    // one of its cells, stays an obstacle.
+    EXPECT_EQ(tests::BoardPicture(Board(), 12, 60, 7, 5), (std::vector<std::string>{
+                                                               ".......",
+                                                               "....CX.",
+                                                               "...CCC.",
+                                                               "....C..",
+                                                               "...C.C.",
+                                                           }));
+}
+
+} // namespace
