@@ -1,6 +1,8 @@
 #include "platform/application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QtGlobal>
@@ -86,6 +88,7 @@ Application::Application(const char* program_path) : impl_(std::make_unique<Impl
         QWidget* parent = main_form_ != nullptr ? main_form_->impl_->window : nullptr;
         QMessageBox box(QMessageBox::NoIcon, qt::ToQString(caption), qt::ToQString(text),
                         QMessageBox::Ok, parent);
+        box.button(QMessageBox::Ok)->setIcon(QIcon());  // some styles put one on the button
         box.exec();
         return IDOK;
     };

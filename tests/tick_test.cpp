@@ -106,7 +106,8 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
     QString text;
     QString title;
     QMessageBox::Icon icon = QMessageBox::Information;
-    QList<QAbstractButton*> buttons;
+    QStringList buttons;
+    bool button_icon = true;
     bool modal = false;
     int painted_behind_box = 0;
     QTimer::singleShot(300, [&] {
@@ -115,7 +116,9 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
-        buttons = box->buttons();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        button_icon = !box->button(QMessageBox::Ok)->icon().isNull();
         modal = box->isModal();
         painted_behind_box = painted;
         box->button(QMessageBox::Ok)->click();
@@ -125,7 +128,8 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
     EXPECT_EQ(text, "Game Over");
     EXPECT_EQ(title, ":/");
     EXPECT_EQ(icon, QMessageBox::NoIcon);
-    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons, QStringList{"OK"});
+    EXPECT_FALSE(button_icon);
     EXPECT_TRUE(modal);
     // The cells the hit changed, (15, 60) and (15, 61), were painted while the
     // box was open.
