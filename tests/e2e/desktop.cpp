@@ -1,0 +1,279 @@
+#include "tests/e2e/desktop.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+constexpr int kCellsLeft = 58 + 2;  // the board's place in the window, inside its border
+constexpr int kCellsTop = 17 + 2;
+constexpr int kCell = 8;
+constexpr int kColumns = 30;
+constexpr int kRows = 65;
+
+// The child ends when the test process ends, however it ends.
+void DieWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
+void End(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(3000)) {
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished(3000);
+    }
+}
+
+int Field(const QString& text, const QString& label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + R"(:\s*(-?\d+))");
+    const auto match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout_ms)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(poll_ms));
+    }
+    return true;
+}
+
+Desktop::Desktop()
+{
+    // Xvfb picks a free display number itself and tells it on the file
+    // descriptor given, here its standard output.
+    server_ = std::make_unique<QProcess>();
+    server_->setChildProcessModifier(DieWithParent);
+    server_->start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!server_->waitForStarted(5000))
+        throw std::runtime_error("Xvfb does not start; is it installed?");
+    QByteArray number;
+    WaitUntil(
+        [&] {
+            server_->waitForReadyRead(100);
+            number += server_->readAllStandardOutput();
+            return number.contains('\n') || server_->state() == QProcess::NotRunning;
+        },
+        10000, 1);
+    if (!number.contains('\n'))
+        throw std::runtime_error("Xvfb started no display");
+    display_ = ":" + QString::fromLatin1(number.trimmed());
+
+    window_manager_ = StartOnDisplay("openbox", {"--sm-disable"});
+    const bool managed = WaitUntil(
+        [&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000);
+    if (!managed)
+        throw std::runtime_error("openbox does not start; is it installed?");
+}
+
+Desktop::~Desktop()
+{
+    if (window_manager_)
+        End(*window_manager_);
+    End(*server_);
+}
+
+std::unique_ptr<QProcess> Desktop::StartOnDisplay(const QString& program, const QStringList& arguments) const
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display_);
+    environment.remove("WAYLAND_DISPLAY");
+    process->setProcessEnvironment(environment);
+    process->setChildProcessModifier(DieWithParent);
+    process->start(program, arguments);
+    process->waitForStarted(5000);
+    return process;
+}
+
+QString Desktop::Run(const QString& program, const QStringList& arguments, int timeout_ms) const
+{
+    auto process = StartOnDisplay(program, arguments);
+    if (!process->waitForFinished(timeout_ms)) {
+        End(*process);
+        return {};
+    }
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process->readAllStandardOutput());
+}
+
+QImage Desktop::Screenshot() const
+{
+    auto process = StartOnDisplay("import", {"-window", "root", "png:-"});
+    process->waitForFinished(10000);
+    return QImage::fromData(process->readAllStandardOutput(), "PNG");
+}
+
+QStringList Desktop::FindWindows(const QString& name) const
+{
+    const QString found = Run("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+    return found.split('\n', Qt::SkipEmptyParts);
+}
+
+QRect Desktop::ClientRect(const QString& window) const
+{
+    const QString info = Run("xwininfo", {"-id", window});
+    return QRect(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"), Field(info, "Width"),
+                 Field(info, "Height"));
+}
+
+QRect Desktop::FrameRect(const QString& window) const
+{
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const QString extents = Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"});
+    const auto numbers = QRegularExpression(R"((\d+), (\d+), (\d+), (\d+))").match(extents);
+    const QRect client = ClientRect(window);
+    if (!numbers.hasMatch())
+        return client;
+    return client.adjusted(-numbers.captured(1).toInt(), -numbers.captured(3).toInt(), numbers.captured(2).toInt(),
+                           numbers.captured(4).toInt());
+}
+
+void Desktop::TypeInto(const QString& window, const QString& text) const
+{
+    Run("xdotool", {"windowactivate", "--sync", window});
+    Run("xdotool", {"type", "--delay", "20", text});
+}
+
+void Desktop::KeysInto(const QString& window, const QStringList& keys) const
+{
+    Run("xdotool", {"windowactivate", "--sync", window});
+    Run("xdotool", QStringList{"key", "--delay", "20"} + keys);
+}
+
+Game::Game(const Desktop& desktop, bool with_display) : desktop_(desktop), process_(std::make_unique<QProcess>())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("WAYLAND_DISPLAY");
+    if (with_display)
+        environment.insert("DISPLAY", desktop.Display());
+    else
+        environment.remove("DISPLAY");
+    process_->setProcessEnvironment(environment);
+    process_->setChildProcessModifier(DieWithParent);
+    process_->start(TELA_EXECUTABLE, {});
+    if (!process_->waitForStarted(5000))
+        throw std::runtime_error("the game does not start: " TELA_EXECUTABLE);
+}
+
+Game::~Game() { End(*process_); }
+
+QString Game::Window() const
+{
+    const QStringList windows = desktop_.FindWindows("tela");
+    return windows.isEmpty() ? QString() : windows.front();
+}
+
+QString Game::WaitForWindow(int timeout_ms) const
+{
+    QString window;
+    WaitUntil([&] { return !(window = Window()).isEmpty(); }, timeout_ms);
+    return window;
+}
+
+bool Game::WaitForExit(int timeout_ms) { return process_->waitForFinished(timeout_ms); }
+
+bool Game::Running() const
+{
+    // With no event loop in the tests, QProcess learns of the exit only when asked.
+    return process_->state() != QProcess::NotRunning && !process_->waitForFinished(1);
+}
+
+int Game::ExitCode() const { return process_->exitCode(); }
+
+bool Game::Crashed() const { return process_->exitStatus() == QProcess::CrashExit; }
+
+QString Game::Stderr() const
+{
+    stderr_ += QString::fromLocal8Bit(process_->readAllStandardError());
+    return stderr_;
+}
+
+int Board::Count(char look) const
+{
+    int count = 0;
+    for (const std::string& row : rows)
+        count += static_cast<int>(std::count(row.begin(), row.end(), look));
+    return count;
+}
+
+int Board::CarColumn() const
+{
+    const int t = kRows - 4;
+    if (Count('C') != 7)
+        return -1;
+    const int x = static_cast<int>(rows[t].find('C'));
+    const auto car = [&](int column, int row) {
+        return column >= 0 && column < kColumns && rows[row][column] == 'C';
+    };
+    const bool whole = car(x, t) && car(x - 1, t + 1) && car(x, t + 1) && car(x + 1, t + 1) && car(x, t + 2) &&
+                       car(x - 1, t + 3) && car(x + 1, t + 3);
+    return whole ? x : -1;
+}
+
+std::string Board::Dump() const
+{
+    std::string text;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        text += (row < 10 ? " " : "") + std::to_string(row) + " " + rows[row] + "\n";
+    return text;
+}
+
+Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered)
+{
+    Board board;
+    for (int row = 0; row < kRows; ++row) {
+        std::string line;
+        for (int column = 0; column < kColumns; ++column) {
+            const QRect cell(client.x() + kCellsLeft + kCell * column, client.y() + kCellsTop + kCell * row, kCell,
+                             kCell);
+            if (covered && covered->intersects(cell)) {
+                line += ' ';
+                continue;
+            }
+            if (!screen.rect().contains(cell)) {
+                line += '?';
+                continue;
+            }
+            const QRgb first = screen.pixel(cell.topLeft());
+            bool solid = true;
+            for (int y = cell.top(); y <= cell.bottom() && solid; ++y) {
+                for (int x = cell.left(); x <= cell.right() && solid; ++x)
+                    solid = screen.pixel(x, y) == first;
+            }
+            const QRgb colour = first & 0xffffff;
+            char look = '?';
+            if (solid && colour == 0xff0000)
+                look = 'C';
+            else if (solid && colour == 0x000000)
+                look = 'X';
+            else if (solid && colour == 0xc0c0c0)
+                look = '.';
+            line += look;
+        }
+        board.rows.push_back(line);
+    }
+    return board;
+}
+
+} // namespace e2e

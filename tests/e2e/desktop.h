@@ -1,0 +1,99 @@
+#pragma once
+
+// A desktop of the tests' own: an X server (Xvfb) with a window manager
+// (openbox), the game started on it as a player would start it, and the tools
+// a player's hands and eyes stand for: xdotool types and clicks, ImageMagick
+// takes screenshots. Every process is started here and ended here, by its
+// process id, also when a check fails; should the test process itself die,
+// the kernel ends them with it.
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Waits until `done` holds, looking every `poll_ms`; false after `timeout_ms`.
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms = 50);
+
+class Desktop {
+public:
+    Desktop();  // a 1024 x 768 screen, 24-bit colour, with openbox running
+    ~Desktop();
+
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const QString& Display() const { return display_; }
+
+    // Runs a tool on this display and returns what it printed; empty when it
+    // failed.
+    QString Run(const QString& program, const QStringList& arguments, int timeout_ms = 10000) const;
+
+    QImage Screenshot() const;
+
+    // Visible windows whose name is exactly `name`.
+    QStringList FindWindows(const QString& name) const;
+    // The window's client area on the screen.
+    QRect ClientRect(const QString& window) const;
+    // The window's client area with its frame.
+    QRect FrameRect(const QString& window) const;
+
+    // Gives the window the keyboard focus, then types with the real keyboard.
+    void TypeInto(const QString& window, const QString& text) const;
+    void KeysInto(const QString& window, const QStringList& keys) const;
+
+private:
+    std::unique_ptr<QProcess> StartOnDisplay(const QString& program, const QStringList& arguments) const;
+
+    QString display_;
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> window_manager_;
+};
+
+// The game, started on a desktop from the build.
+class Game {
+public:
+    explicit Game(const Desktop& desktop, bool with_display = true);
+    ~Game();  // ends the game if it still runs
+
+    // The game's main window, once it is on the screen; empty otherwise.
+    QString Window() const;
+    QString WaitForWindow(int timeout_ms = 10000) const;
+
+    bool WaitForExit(int timeout_ms);
+    bool Running() const;
+    int ExitCode() const;
+    bool Crashed() const;
+    QString Stderr() const;
+
+private:
+    const Desktop& desktop_;
+    std::unique_ptr<QProcess> process_;
+    mutable QString stderr_;
+};
+
+// The board as the screen shows it: 65 rows of 30 cells, each 'C' (red), 'X'
+// (black), '.' (silver), '?' for a cell that is not one solid colour of
+// these, or ' ' for a cell hidden behind `covered`.
+struct Board {
+    std::vector<std::string> rows;
+
+    int Count(char look) const;
+    // The anchor column of the player's car if it stands whole in the bottom
+    // rows, or -1.
+    int CarColumn() const;
+    std::string Dump() const;
+};
+
+Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered = {});
+
+} // namespace e2e

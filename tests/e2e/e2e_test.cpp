@@ -1,0 +1,286 @@
+// The shipped program in a real window, played as a person plays it: started
+// from the build on an X display with a window manager, typed into with the
+// keyboard, read from screenshots.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cstdlib>
+
+#include "tests/e2e/desktop.h"
+
+namespace {
+
+using e2e::Board;
+using e2e::Desktop;
+using e2e::Game;
+
+// No obstacle can reach the player's car before its 59th tick, 8.85 s after
+// the window is created, so anything done before then cannot be cut short.
+constexpr int kSafeFromHitsMs = 8000;
+
+// A game, once its window is on the screen.
+class Playing {
+public:
+    explicit Playing(const Desktop& desktop) : desktop_(desktop), game_(desktop)
+    {
+        window_ = game_.WaitForWindow();
+        clock_.start();
+        if (window_.isEmpty())
+            throw std::runtime_error("no window named tela within 10 s");
+        client_ = desktop.ClientRect(window_);
+    }
+
+    Board Read(const std::optional<QRect>& covered = {}) const
+    {
+        return e2e::ReadBoard(desktop_.Screenshot(), client_, covered);
+    }
+
+    // Reads the board until `wanted` holds; the last board read.
+    Board ReadUntil(const std::function<bool(const Board&)>& wanted, int timeout_ms = 5000) const
+    {
+        Board board;
+        e2e::WaitUntil([&] { return wanted(board = Read()); }, timeout_ms, 20);
+        return board;
+    }
+
+    bool GameOverShown() const { return !desktop_.FindWindows(":/").isEmpty(); }
+
+    qint64 Elapsed() const { return clock_.elapsed(); }
+
+    const QString& Window() const { return window_; }
+    const QRect& Client() const { return client_; }
+    Game& Process() { return game_; }
+
+private:
+    const Desktop& desktop_;
+    Game game_;
+    QString window_;
+    QRect client_;
+    QElapsedTimer clock_;
+};
+
+const std::vector<std::pair<int, int>> kStartCar = {{15, 61}, {14, 62}, {15, 62}, {16, 62},
+                                                    {15, 63}, {14, 64}, {16, 64}};
+
+std::vector<std::pair<int, int>> CellsOf(const Board& board, char look)
+{
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 0; row < static_cast<int>(board.rows.size()); ++row) {
+        for (int column = 0; column < static_cast<int>(board.rows[row].size()); ++column) {
+            if (board.rows[row][column] == look)
+                cells.emplace_back(column, row);
+        }
+    }
+    return cells;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    Desktop desktop;
+};
+
+TEST_F(EndToEnd, StartsWithItsWindowAndTheCarAtTheBottomCentre)
+{
+    Playing game(desktop);
+
+    EXPECT_EQ(game.Client().size(), QSize(378, 560));
+
+    // Motif hints: flags, functions, decorations. Minimise (function 0x8,
+    // decoration 0x20) and close (function 0x20); no maximise (0x10, 0x40).
+    const QString hints = desktop.Run("xprop", {"-id", game.Window(), "_MOTIF_WM_HINTS"});
+    const auto values = QRegularExpression(R"(= (\w+), (\w+), (\w+))").match(hints);
+    ASSERT_TRUE(values.hasMatch()) << hints.toStdString();
+    const unsigned functions = values.captured(2).toUInt(nullptr, 16);
+    const unsigned decorations = values.captured(3).toUInt(nullptr, 16);
+    EXPECT_TRUE(functions & 0x8);
+    EXPECT_TRUE(functions & 0x20);
+    EXPECT_FALSE(functions & 0x10);
+    EXPECT_TRUE(decorations & 0x20);
+    EXPECT_FALSE(decorations & 0x40);
+
+    const Board board = game.ReadUntil([](const Board& b) { return b.Count('C') > 0; });
+    EXPECT_EQ(board.Count('?'), 0) << board.Dump();
+    EXPECT_EQ(CellsOf(board, 'C'), kStartCar) << board.Dump();
+    EXPECT_EQ(board.rows[0].find('X'), std::string::npos) << "row 0 never holds an obstacle\n" << board.Dump();
+}
+
+// Steering, as far as it gets before an obstacle could possibly land; false
+// when it ran out of time and should be tried again with a fresh game.
+bool SteerAcrossTheBoard(const Desktop& desktop)
+{
+    Playing game(desktop);
+    const auto car_at = [&](int column) {
+        return game.ReadUntil([&](const Board& b) { return b.CarColumn() == column; }).CarColumn() == column;
+    };
+    const auto in_time = [&] { return game.Elapsed() < kSafeFromHitsMs; };
+
+    EXPECT_TRUE(car_at(15));
+    const std::pair<const char*, int> steps[] = {{"d", 16}, {"D", 17}, {"a", 16}, {"A", 15}};
+    for (const auto& [key, column] : steps) {
+        desktop.TypeInto(game.Window(), key);
+        EXPECT_TRUE(car_at(column)) << "after " << key;
+    }
+    if (!in_time())
+        return false;
+
+    desktop.TypeInto(game.Window(), "ddddddddddddd");
+    EXPECT_TRUE(car_at(28));
+    desktop.TypeInto(game.Window(), "dDd");
+    QThread::msleep(300);
+    EXPECT_EQ(game.Read().CarColumn(), 28) << "the right side stops the car";
+    if (!in_time())
+        return false;
+
+    desktop.TypeInto(game.Window(), "aaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    EXPECT_TRUE(car_at(1));
+    desktop.TypeInto(game.Window(), "aAa");
+    desktop.KeysInto(game.Window(), {"Left", "Right", "Up", "Down", "Tab", "w", "s", "W", "S", "0", "5", "9",
+                                     "space", "Return"});
+    QThread::msleep(300);
+    const Board board = game.Read();
+    if (!in_time())
+        return false;
+    EXPECT_EQ(board.CarColumn(), 1) << "other keys leave the car where it is\n" << board.Dump();
+    return true;
+}
+
+TEST_F(EndToEnd, TypedCharactersSteerTheCarOneColumnEachUpToEitherSide)
+{
+    // Random obstacles may end a game early on a slow machine; a fresh game
+    // is then tried, three times at most.
+    bool done = false;
+    for (int attempt = 1; attempt <= 3 && !done && !HasFailure(); ++attempt)
+        done = SteerAcrossTheBoard(desktop);
+    EXPECT_TRUE(done) << "three games ran out of time";
+}
+
+TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
+{
+    Playing game(desktop);
+    bool seen_at_top = false;
+    bool seen_lower = false;
+    bool screenshot_taken = false;
+    const char* screenshot = std::getenv("TELA_README_SCREENSHOT");
+    // 20 s without any obstacle car has a chance of about 1 in 10^10.
+    const auto done = [&] {
+        return seen_at_top && seen_lower && game.Elapsed() > 3000 && (screenshot == nullptr || screenshot_taken);
+    };
+    while (game.Elapsed() < 20000 && !done()) {
+        const qint64 before = game.Elapsed();
+        const Board board = game.Read();
+        if (game.GameOverShown())
+            break;
+        ASSERT_EQ(board.Count('?'), 0) << board.Dump();
+        int lowest = 0;
+        for (const auto& [column, row] : CellsOf(board, 'X')) {
+            ASSERT_GT(row, 0) << board.Dump();
+            ASSERT_GT(column, 0) << "column 0 never receives an obstacle\n" << board.Dump();
+            lowest = std::max(lowest, row);
+            (row <= 4 ? seen_at_top : seen_lower) = true;
+        }
+        // An obstacle car enters in rows 1 to 4 and falls a row a tick, at
+        // most one tick every 150 ms this early in the game.
+        EXPECT_LE(lowest, 4 + before / 150 + 1) << board.Dump();
+        if (before < kSafeFromHitsMs) {
+            ASSERT_EQ(board.CarColumn(), 15) << board.Dump();
+        }
+        // For the README: a few obstacle cars well on their way.
+        if (screenshot != nullptr && !screenshot_taken && board.Count('X') >= 28 && lowest >= 25 &&
+            board.CarColumn() == 15) {
+            desktop.Run("import", {"-window", game.Window(), screenshot});
+            screenshot_taken = true;
+        }
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(seen_at_top);
+    EXPECT_TRUE(seen_lower);
+}
+
+TEST_F(EndToEnd, LeftAloneTheGameEndsWithTheBoxAndExitsWithZero)
+{
+    Playing game(desktop);
+    // About one tick in fifteen brings an obstacle car that lands on the car
+    // where it starts (6.8 %). With ticks never slower than 150 ms, 400 ticks
+    // take at most 60 s, and none of them bringing one has a chance of
+    // 0.932^400, below 10^-12; 9 s more for the fall and slack for a loaded
+    // machine make 120 s.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return game.GameOverShown(); }, 120000, 200)) << "no Game Over box";
+    const QString box = desktop.FindWindows(":/").front();
+
+    const Board board = game.Read(desktop.FrameRect(box));
+    const auto bottom = std::vector<std::string>(board.rows.end() - 4, board.rows.end());
+    int car_cells = 0;
+    int obstacle_cells = 0;
+    for (const std::string& row : bottom) {
+        EXPECT_EQ(row.find_first_of("? "), std::string::npos) << board.Dump();
+        car_cells += static_cast<int>(std::count(row.begin(), row.end(), 'C'));
+        obstacle_cells += static_cast<int>(std::count(row.begin(), row.end(), 'X'));
+    }
+    EXPECT_LT(car_cells, 7) << "the board behind the box shows the hit\n" << board.Dump();
+    EXPECT_GT(obstacle_cells, 0) << board.Dump();
+
+    desktop.KeysInto(box, {"Return"});
+    ASSERT_TRUE(game.Process().WaitForExit(10000));
+    EXPECT_FALSE(game.Process().Crashed());
+    EXPECT_EQ(game.Process().ExitCode(), 0);
+    EXPECT_TRUE(desktop.FindWindows("tela").isEmpty());
+    EXPECT_TRUE(desktop.FindWindows(":/").isEmpty());
+}
+
+TEST_F(EndToEnd, ClosingTheWindowEndsTheGameAtOnceWithZero)
+{
+    Playing game(desktop);
+    QThread::msleep(1000);
+    desktop.KeysInto(game.Window(), {"alt+F4"});  // openbox's close
+    bool box_seen = false;
+    const bool ended = e2e::WaitUntil(
+        [&] {
+            box_seen = box_seen || game.GameOverShown();
+            return !game.Process().Running();
+        },
+        5000);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(game.Process().Crashed());
+    EXPECT_EQ(game.Process().ExitCode(), 0);
+    EXPECT_FALSE(box_seen);
+}
+
+TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
+{
+    Playing game(desktop);
+    desktop.Run("xdotool", {"windowminimize", "--sync", game.Window()});
+    EXPECT_TRUE(desktop.Run("xprop", {"-id", game.Window(), "WM_STATE"}).contains("Iconic"));
+
+    // The same bound as a game left alone.
+    QString box;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const QString found = desktop.Run("xdotool", {"search", "--name", "^:/$"});
+            box = found.section('\n', 0, 0);
+            return !box.isEmpty();
+        },
+        120000, 200))
+        << "no Game Over box";
+
+    desktop.KeysInto(box, {"Return"});
+    ASSERT_TRUE(game.Process().WaitForExit(10000));
+    EXPECT_EQ(game.Process().ExitCode(), 0);
+}
+
+TEST_F(EndToEnd, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    Game game(desktop, /*with_display=*/false);
+    ASSERT_TRUE(game.WaitForExit(10000));
+    EXPECT_FALSE(game.Crashed()) << "no abort, no core dump";
+    EXPECT_NE(game.ExitCode(), 0);
+    const QString said = game.Stderr().trimmed();
+    EXPECT_EQ(said.count('\n'), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("cannot open a window")) << said.toStdString();
+}
+
+} // namespace
