@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +42,10 @@ public:
         // Every pixel of the client area is painted by us, so Qt need not
         // clear it first; that is what keeps a repaint free of flicker.
         setAttribute(Qt::WA_OpaquePaintEvent);
+
+        repaint_marked_.setSingleShot(true);
+        repaint_marked_.setInterval(0);
+        QObject::connect(&repaint_marked_, &QTimer::timeout, this, [this] { RepaintMarked(); });
     }
 
     // A cell's rectangle in the widget's own coordinates.
@@ -48,7 +54,11 @@ public:
         return ClientCellRect(column, row).translated(contentsRect().topLeft());
     }
 
-    void MarkCell(int column, int row) { update(CellRect(column, row)); }
+    // Asks for the marked cells to be repainted once the running handler has
+    // returned: one request however many cells the handler writes. A timer
+    // of 0 ms is due as soon as the handler returns, and unlike a posted
+    // event it costs the handler no system call to wake the event loop.
+    void ScheduleRepaint() { repaint_marked_.start(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -106,6 +116,35 @@ private:
         return QRect(column * width, row * height, width, height);
     }
 
+    // Takes the marked cells and asks Qt to repaint those whose text did
+    // change, as one region of row runs.
+    void RepaintMarked()
+    {
+        auto marked = std::move(grid_.marked_);
+        grid_.marked_.clear();
+        std::sort(marked.begin(), marked.end());
+        std::vector<QRect> runs;
+        const int columns = grid_.ColCount();
+        std::size_t previous = 0;
+        for (const auto& [index, before] : marked) {
+            grid_.is_marked_[index] = false;
+            if (grid_.cells_[index] == before)
+                continue;
+            const int row = static_cast<int>(index) / columns;
+            const int column = static_cast<int>(index) % columns;
+            if (!runs.empty() && index == previous + 1 && column != 0)
+                runs.back().setRight(runs.back().right() + grid_.DefaultColWidth());
+            else
+                runs.push_back(ClientCellRect(column, row));
+            previous = index;
+        }
+        if (runs.empty())
+            return;
+        QRegion region;
+        region.setRects(runs.data(), static_cast<int>(runs.size()));
+        update(region.translated(contentsRect().topLeft()));
+    }
+
     // Flags the cells that the region touches, and clears all others.
     void MarkCellsIn(const QRegion& region)
     {
@@ -125,14 +164,11 @@ private:
                    int row)
     {
         const QRect rect = ClientCellRect(column, row);
-        painter.fillRect(rect, background);
         const std::string& text = grid_.Cells(column, row);
-        if (!text.empty()) {
-            painter.save();
-            painter.setClipRect(rect);
-            painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, qt::ToQString(text));
-            painter.restore();
-        }
+        if (text.empty())
+            painter.fillRect(rect, background);
+        else
+            painter.drawImage(rect.topLeft(), CellWithText(text, background));
         if (grid_.OnDrawCell) {
             Canvas& canvas = grid_.Canvas();
             canvas.painter_ = &canvas_painter;
@@ -142,8 +178,37 @@ private:
         }
     }
 
+    // A cell holding `text`, drawn the grid's own way: its background, then
+    // the text clipped to the cell. Laying out text costs far more than
+    // copying a few pixels, so each text is drawn once and kept.
+    const QImage& CellWithText(const std::string& text, const QColor& background)
+    {
+        const QSize size(grid_.DefaultColWidth(), grid_.DefaultRowHeight());
+        if (size != drawn_size_ || background != drawn_background_ || font() != drawn_font_) {
+            cells_with_text_.clear();
+            drawn_size_ = size;
+            drawn_background_ = background;
+            drawn_font_ = font();
+        }
+        if (auto found = cells_with_text_.find(text); found != cells_with_text_.end())
+            return found->second;
+        QImage cell(size, QImage::Format_ARGB32_Premultiplied);
+        cell.fill(background);
+        QPainter painter(&cell);
+        painter.setFont(font());
+        painter.setPen(qt::ToQColor(clWindowText));
+        painter.drawText(QRect(QPoint(2, 2), size), Qt::AlignLeft | Qt::AlignTop, qt::ToQString(text));
+        painter.end();
+        return cells_with_text_[text] = std::move(cell);
+    }
+
     StringGrid& grid_;
     Application& application_;
+    QTimer repaint_marked_;
+    std::map<std::string, QImage, std::less<>> cells_with_text_;
+    QSize drawn_size_;
+    QColor drawn_background_;
+    QFont drawn_font_;
     std::vector<bool> to_paint_;
 };
 
@@ -155,42 +220,55 @@ StringGrid::StringGrid(Form& parent, std::string name)
     : Component(std::move(name)), impl_(std::make_unique<Impl>())
 {
     impl_->widget = new GridWidget(*this, parent.App(), parent.impl_->window);
-    texts_.resize(static_cast<std::size_t>(col_count_) * row_count_);
+    cells_.assign(static_cast<std::size_t>(col_count_) * row_count_, Intern(""));
+    is_marked_.assign(cells_.size(), false);
 }
 
 StringGrid::~StringGrid() { delete impl_->widget; }
 
-std::size_t StringGrid::Index(int column, int row) const
+void StringGrid::OutsideTheGrid(int column, int row) const
 {
-    if (column < 0 || column >= col_count_ || row < 0 || row >= row_count_) {
-        // Nothing in the game reaches outside the board; if something does,
-        // say so loudly rather than touch memory that is not a cell.
-        std::fprintf(stderr, "%s: cell (%d, %d) is outside the %d x %d grid\n", Name().c_str(), column, row,
-                     col_count_, row_count_);
-        std::abort();
-    }
-    return static_cast<std::size_t>(row) * col_count_ + column;
+    // Nothing in the game reaches outside the board; if something does, say
+    // so loudly rather than touch memory that is not a cell.
+    std::fprintf(stderr, "%s: cell (%d, %d) is outside the %d x %d grid\n", Name().c_str(), column, row, col_count_,
+                 row_count_);
+    std::abort();
 }
-
-const std::string& StringGrid::Read(int column, int row) const { return texts_[Index(column, row)]; }
 
 void StringGrid::Write(int column, int row, std::string_view text)
 {
-    std::string& cell = texts_[Index(column, row)];
-    if (cell == text)
+    const std::size_t index = Index(column, row);
+    const std::string*& cell = cells_[index];
+    if (*cell == text)
         return;
-    cell = text;
-    impl_->widget->MarkCell(column, row);
+    if (!is_marked_[index]) {
+        is_marked_[index] = true;
+        marked_.emplace_back(index, cell);
+        if (marked_.size() == 1)
+            impl_->widget->ScheduleRepaint();
+    }
+    cell = Intern(text);
+}
+
+const std::string* StringGrid::Intern(std::string_view text)
+{
+    for (const std::string& known : texts_) {
+        if (known == text)
+            return &known;
+    }
+    return &texts_.emplace_back(text);
 }
 
 void StringGrid::Resize(int col_count, int row_count)
 {
-    std::vector<std::string> resized(static_cast<std::size_t>(col_count) * row_count);
+    std::vector<const std::string*> resized(static_cast<std::size_t>(col_count) * row_count, Intern(""));
     for (int row = 0; row < std::min(row_count, row_count_); ++row) {
         for (int column = 0; column < std::min(col_count, col_count_); ++column)
-            resized[static_cast<std::size_t>(row) * col_count + column] = std::move(texts_[Index(column, row)]);
+            resized[static_cast<std::size_t>(row) * col_count + column] = cells_[Index(column, row)];
     }
-    texts_ = std::move(resized);
+    cells_ = std::move(resized);
+    marked_.clear();
+    is_marked_.assign(cells_.size(), false);
     col_count_ = col_count;
     row_count_ = row_count;
     impl_->widget->update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,16 +104,36 @@ public:
     std::function<void(Component* Sender, char16_t& Key)> OnKeyPress;
 
 private:
-    const std::string& Read(int column, int row) const;
+    const std::string& Read(int column, int row) const { return *cells_[Index(column, row)]; }
     void Write(int column, int row, std::string_view text);
     void Resize(int col_count, int row_count);
-    std::size_t Index(int column, int row) const;
+
+    std::size_t Index(int column, int row) const
+    {
+        // One unsigned comparison catches a negative coordinate too.
+        if (static_cast<unsigned>(column) >= static_cast<unsigned>(col_count_) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(row_count_)) [[unlikely]]
+            OutsideTheGrid(column, row);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(col_count_) +
+               static_cast<std::size_t>(column);
+    }
+    [[noreturn]] void OutsideTheGrid(int column, int row) const;
 
     friend class GridWidget;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     platform::Canvas canvas_;
-    std::vector<std::string> texts_;  // row by row
+    // Every distinct text ever written, kept once; a game writes three. The
+    // cells point at them, so that a whole board is a few kilobytes and a pass
+    // over it stays in the processor's nearest cache.
+    const std::string* Intern(std::string_view text);
+    std::deque<std::string> texts_;
+    std::vector<const std::string*> cells_;  // row by row
+
+    // The cells written since the window last took them for repainting, in
+    // the order of their first write, each with the text it had before it.
+    std::vector<std::pair<std::size_t, const std::string*>> marked_;
+    std::vector<bool> is_marked_;
     int col_count_ = 5;
     int row_count_ = 5;
     int col_width_ = 64;
