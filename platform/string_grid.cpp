@@ -18,16 +18,43 @@
 
 namespace platform {
 
+namespace {
+
+// Fills a rectangle of an RGB32 image with one colour, pixel by pixel. For
+// a cell of 8 x 8 pixels this is some sixty stores, where a QPainter call
+// would first set up its whole pipeline.
+void Fill(QImage& image, const QRect& rect, QRgb colour)
+{
+    const QRect clipped = rect & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + clipped.left(), line + clipped.right() + 1, colour);
+    }
+}
+
+// Copies a whole image of a cell's size into the rectangle of a cell.
+void Copy(QImage& image, const QRect& rect, const QImage& cell)
+{
+    for (int y = 0; y < cell.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
+        std::copy(from, from + cell.width(), reinterpret_cast<QRgb*>(image.scanLine(rect.top() + y)) + rect.left());
+    }
+}
+
+} // namespace
+
+// The cells are drawn into an image of the board's cells, which is then put
+// on the screen a region at a time.
 struct Canvas::Painter {
-    QPainter& painter;
+    QImage& cells;
 };
 
 void Canvas::FillRect(const Rect& rect)
 {
     if (painter_ == nullptr)
         return;  // only while a cell is being drawn
-    painter_->painter.fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
-                               qt::ToQColor(Brush.Color));
+    Fill(painter_->cells, QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
+         qt::ToQColor(Brush.Color).rgb());
 }
 
 // The grid's widget: a 2-pixel sunken frame around a client area of cells.
@@ -77,15 +104,19 @@ protected:
         for (const QRect& strip : client - cells)
             painter.fillRect(strip, background);
 
-        MarkCellsIn(client & cells);
-        Canvas::Painter canvas_painter{painter};
-        painter.setPen(qt::ToQColor(clWindowText));
+        const QRegion cells_to_paint = client & cells;
+        if (cells_image_.size() != cells.size())
+            cells_image_ = QImage(cells.size(), QImage::Format_RGB32);
+        MarkCellsIn(cells_to_paint);
+        Canvas::Painter canvas_painter{cells_image_};
         for (int row = 0; row < grid_.RowCount(); ++row) {
             for (int column = 0; column < grid_.ColCount(); ++column) {
                 if (to_paint_[grid_.Index(column, row)])
-                    PaintCell(painter, canvas_painter, background, column, row);
+                    PaintCell(canvas_painter, background, column, row);
             }
         }
+        for (const QRect& rect : cells_to_paint)
+            painter.drawImage(rect.topLeft(), cells_image_, rect);
     }
 
     // The grid draws no focus mark, so gaining or losing the focus (to the
@@ -120,8 +151,10 @@ private:
     // change, as one region of row runs.
     void RepaintMarked()
     {
-        auto marked = std::move(grid_.marked_);
-        grid_.marked_.clear();
+        // Swapped, not moved, so that both lists keep their room from one
+        // handler to the next.
+        std::swap(taken_, grid_.marked_);
+        auto& marked = taken_;
         std::sort(marked.begin(), marked.end());
         std::vector<QRect> runs;
         const int columns = grid_.ColCount();
@@ -138,6 +171,7 @@ private:
                 runs.push_back(ClientCellRect(column, row));
             previous = index;
         }
+        marked.clear();
         if (runs.empty())
             return;
         QRegion region;
@@ -160,15 +194,14 @@ private:
     }
 
     // The grid's own drawing of a cell, then the program's.
-    void PaintCell(QPainter& painter, Canvas::Painter& canvas_painter, const QColor& background, int column,
-                   int row)
+    void PaintCell(Canvas::Painter& canvas_painter, const QColor& background, int column, int row)
     {
         const QRect rect = ClientCellRect(column, row);
         const std::string& text = grid_.Cells(column, row);
         if (text.empty())
-            painter.fillRect(rect, background);
+            Fill(cells_image_, rect, background.rgb());
         else
-            painter.drawImage(rect.topLeft(), CellWithText(text, background));
+            Copy(cells_image_, rect, CellWithText(text, background));
         if (grid_.OnDrawCell) {
             Canvas& canvas = grid_.Canvas();
             canvas.painter_ = &canvas_painter;
@@ -192,7 +225,7 @@ private:
         }
         if (auto found = cells_with_text_.find(text); found != cells_with_text_.end())
             return found->second;
-        QImage cell(size, QImage::Format_ARGB32_Premultiplied);
+        QImage cell(size, QImage::Format_RGB32);
         cell.fill(background);
         QPainter painter(&cell);
         painter.setFont(font());
@@ -205,6 +238,8 @@ private:
     StringGrid& grid_;
     Application& application_;
     QTimer repaint_marked_;
+    std::vector<std::pair<std::size_t, const std::string*>> taken_;
+    QImage cells_image_;
     std::map<std::string, QImage, std::less<>> cells_with_text_;
     QSize drawn_size_;
     QColor drawn_background_;
