@@ -1,0 +1,105 @@
+// A whole program as a user runs it, on the X display in $DISPLAY: the time
+// from its start to the end of its first paint, its CPU use over 20 seconds
+// of running and its peak resident memory.
+//
+// Usage: tela_bench_program NAME PROGRAM [TARGETS]
+// The program prints "painted <monotonic ns>" when its first paint ends.
+// With TARGETS ("targets"), the figures are held against the game's targets.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "bench/figures.h"
+
+namespace {
+
+long long MonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// User and system CPU time of a process, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15)
+            ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Peak resident memory of a process, in MiB.
+double PeakRssMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s NAME PROGRAM [targets]\n", argv[0]);
+        return 2;
+    }
+    const std::string name = argv[1];
+    const bool targets = argc > 3 && std::strcmp(argv[3], "targets") == 0;
+
+    int output[2];
+    if (pipe(output) != 0)
+        return 1;
+    const long long started = MonotonicNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        execl(argv[2], argv[2], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+
+    char line[128] = {};
+    FILE* from_program = fdopen(output[0], "r");
+    long long painted = 0;
+    if (fgets(line, sizeof line, from_program) != nullptr)
+        std::sscanf(line, "painted %lld", &painted);
+    const double first_paint_ms = (painted - started) / 1e6;
+
+    // The first seconds settle; then 20 seconds of play are measured.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double cpu_before = CpuSeconds(pid);
+    const long long measured_from = MonotonicNs();
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    const double cpu_percent = 100.0 * (CpuSeconds(pid) - cpu_before) / ((MonotonicNs() - measured_from) / 1e9);
+    const double rss = PeakRssMiB(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+
+    bench::PrintFigure(name + ", start to first paint", bench::Format("%.1f ms", first_paint_ms),
+                       targets ? "< 200 ms" : "", !targets || first_paint_ms < 200);
+    bench::PrintFigure(name + ", peak resident memory", bench::Format("%.1f MiB", rss), targets ? "< 45 MiB" : "",
+                       !targets || rss < 45);
+    bench::PrintFigure(name + ", CPU over 20 s", bench::Format("%.2f %% of a core", cpu_percent),
+                       targets ? "< 3 %" : "", !targets || cpu_percent < 3);
+    std::printf("%s-figures %.3f %.3f %.3f\n", name.c_str(), first_paint_ms, rss, cpu_percent);
+}
