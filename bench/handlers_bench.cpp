@@ -229,9 +229,11 @@ int main(int argc, char** argv)
     the_game = &game;
 
     std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=15";
+    // Ten runs of 50 ms of measured time each; a median over them.
+    char repetitions[] = "--benchmark_repetitions=10";
+    char min_time[] = "--benchmark_min_time=0.05";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1, {repetitions, aggregates});
+    arguments.insert(arguments.begin() + 1, {repetitions, min_time, aggregates});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     MedianReporter reporter;
