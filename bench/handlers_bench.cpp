@@ -45,6 +45,7 @@ struct Game {
         window->Show();
         window->Timer.SetOnTimer(nullptr);
         window->timer_score.SetOnTimer(nullptr);
+        draw_cell = window->mat.OnDrawCell;
         Paint();
         // Play until the traffic is as dense as it gets: each obstacle car
         // lives 64 ticks, and about one comes every six ticks.
@@ -54,12 +55,25 @@ struct Game {
         }
     }
 
+    // Counts every cell the board paints from now on into `painted`, until
+    // StopCounting.
+    void CountPaintedCells(int& painted)
+    {
+        window->mat.OnDrawCell = [&painted, draw = draw_cell](platform::Component* sender, int column, int row,
+                                                              platform::Rect rect, platform::CellState state) {
+            ++painted;
+            draw(sender, column, row, rect, state);
+        };
+    }
+    void StopCounting() { window->mat.OnDrawCell = draw_cell; }
+
     // Lets the window repaint what the last handler changed: runs the event
     // loop until nothing is left to do.
     static void Paint() { QCoreApplication::processEvents(QEventLoop::AllEvents, 100); }
 
     TrafficBesideTheCar traffic;
     std::unique_ptr<game::Ttela> window;
+    decltype(window->mat.OnDrawCell) draw_cell;
 };
 
 Game* the_game = nullptr;
@@ -152,12 +166,7 @@ void CheckRepaintedCells()
 {
     Game& g = *the_game;
     int painted = 0;
-    const auto draw = g.window->mat.OnDrawCell;
-    g.window->mat.OnDrawCell = [&](platform::Component* sender, int column, int row, platform::Rect rect,
-                                   platform::CellState state) {
-        ++painted;
-        draw(sender, column, row, rect, state);
-    };
+    g.CountPaintedCells(painted);
     constexpr int kTicks = 2000;
     int mismatches = 0;
     long changed_total = 0;
@@ -178,7 +187,7 @@ void CheckRepaintedCells()
         mismatches += painted != changed;
         changed_total += changed;
     }
-    g.window->mat.OnDrawCell = draw;
+    g.StopCounting();
     bench::PrintFigure("cells painted after a tick = cells changed",
                        bench::Format("%.0f", kTicks - mismatches) + "/" + std::to_string(kTicks) + " ticks",
                        "every tick", mismatches == 0);
@@ -193,12 +202,7 @@ void MeasureInputLatency()
     Game& g = *the_game;
     QWidget* board = Widget("mat");
     int painted = 0;
-    const auto draw = g.window->mat.OnDrawCell;
-    g.window->mat.OnDrawCell = [&](platform::Component* sender, int column, int row, platform::Rect rect,
-                                   platform::CellState state) {
-        ++painted;
-        draw(sender, column, row, rect, state);
-    };
+    g.CountPaintedCells(painted);
     std::vector<double> latencies_ms;
     for (int press = 0; press < 2000; ++press) {
         const QString key = g.window->mat.Cells(15, 61) == "C" ? "d" : "a";
@@ -211,7 +215,7 @@ void MeasureInputLatency()
         const auto end = std::chrono::steady_clock::now();
         latencies_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    g.window->mat.OnDrawCell = draw;
+    g.StopCounting();
     const double p99 = bench::Quantile(latencies_ms, 0.99);
     bench::PrintFigure("input latency, key to painted car, median",
                        bench::Format("%.3f ms", bench::Quantile(latencies_ms, 0.5)), "", true);
