@@ -42,11 +42,12 @@ struct CellState {
 };
 
 // A grid of equal cells that each hold a text, with a single sunken border and
-// no lines between cells. A write marks only its cell; the marked cells are
-// painted together at the next paint, row by row, each first the grid's own
-// way (background in Color, then its text) and then through OnDrawCell. The
-// grid takes the keyboard focus and hands typed characters to OnKeyPress; it
-// never edits a cell.
+// no lines between cells. A write marks only its cell, and nothing is painted
+// until the running handler has returned; then the marked cells whose text did
+// change are painted together, row by row, each first the grid's own way
+// (background in Color, then its text clipped to the cell) and then through
+// OnDrawCell. The grid takes the keyboard focus and hands typed characters to
+// OnKeyPress; it never edits a cell.
 class StringGrid : public Component {
 public:
     StringGrid(Form& parent, std::string name);
