@@ -77,11 +77,24 @@ Desktop::Desktop()
         throw std::runtime_error("Xvfb started no display");
     display_ = ":" + QString::fromLatin1(number.trimmed());
 
-    window_manager_ = StartOnDisplay("openbox", {"--sm-disable"});
-    const bool managed = WaitUntil(
-        [&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000);
-    if (!managed)
-        throw std::runtime_error("openbox does not start; is it installed?");
+    // On a loaded machine openbox can take long to start, or give up when it
+    // meets a server not yet quite ready: it gets time, and a second chance.
+    QString said;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        window_manager_ = StartOnDisplay("openbox", {"--sm-disable"});
+        const bool managed = WaitUntil(
+            [&] {
+                return window_manager_->state() == QProcess::NotRunning || window_manager_->waitForFinished(1) ||
+                       Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            30000);
+        if (managed && window_manager_->state() == QProcess::Running)
+            return;
+        said += QString::fromLocal8Bit(window_manager_->readAllStandardError());
+        End(*window_manager_);
+    }
+    End(*server_);
+    throw std::runtime_error("openbox does not start: " + said.toStdString());
 }
 
 Desktop::~Desktop()
