@@ -59,8 +59,6 @@ public:
         std::function<int(std::string_view text, std::string_view caption, unsigned flags)>;
     MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
-    Form* MainForm() const { return main_form_; }
-
 private:
     friend class Form;
     void FormCreated(Form& form);

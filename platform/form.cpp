@@ -107,6 +107,4 @@ void Form::SetFont(const platform::Font& font) { impl_->window->setFont(qt::ToQF
 
 void Form::Show() { impl_->window->show(); }
 
-bool Form::Visible() const { return impl_->window->isVisible(); }
-
 } // namespace platform

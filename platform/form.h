@@ -49,7 +49,6 @@ public:
     // Makes the window visible, running OnShow first. The first control that
     // can take the keyboard focus gets it.
     void Show();
-    bool Visible() const;
 
 private:
     // The layer's controls and timers live inside the window's toolkit widget.
