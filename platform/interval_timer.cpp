@@ -1,6 +1,13 @@
 #include "platform/interval_timer.h"
 
-#include <QTimer>
+#include <QSocketNotifier>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/application.h"
 #include "platform/form.h"
@@ -9,24 +16,42 @@
 
 namespace platform {
 
+// The period is kept by a kernel timer with nanosecond deadlines, which wakes
+// the event loop through a file descriptor. Qt's own timers wait in whole
+// milliseconds, so a 10 ms timer of theirs mostly ticks after 10.2 ms and
+// now and then early to catch up; a game tick should be even.
 struct IntervalTimer::Impl {
-    QTimer* timer;  // owned; a child of the form's window, so it can be found by name
+    int descriptor = -1;
+    QSocketNotifier* notifier = nullptr;  // owned; a child of the form's window, so it can be found by name
 };
 
 IntervalTimer::IntervalTimer(Form& owner, std::string name)
     : Component(std::move(name)), impl_(std::make_unique<Impl>())
 {
-    impl_->timer = new QTimer(owner.impl_->window);
-    impl_->timer->setObjectName(qt::ToQString(Name()));
-    // A coarse timer may slip by 5 %, which at 10 ms would be felt.
-    impl_->timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(impl_->timer, &QTimer::timeout, [this, &application = owner.App()] {
+    impl_->descriptor = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (impl_->descriptor < 0) {
+        std::perror("timerfd_create");
+        std::abort();
+    }
+    impl_->notifier = new QSocketNotifier(impl_->descriptor, QSocketNotifier::Read, owner.impl_->window);
+    impl_->notifier->setObjectName(qt::ToQString(Name()));
+    impl_->notifier->setEnabled(false);  // until a handler is attached
+    QObject::connect(impl_->notifier, &QSocketNotifier::activated, [this, &application = owner.App()] {
+        // However many periods have passed since the last tick, they make
+        // one tick: late ticks are merged, never queued.
+        std::uint64_t periods = 0;
+        if (::read(impl_->descriptor, &periods, sizeof periods) != sizeof periods || periods == 0)
+            return;
         if (!application.Quitting())
             qt::Dispatch(on_timer_, this);
     });
 }
 
-IntervalTimer::~IntervalTimer() { delete impl_->timer; }
+IntervalTimer::~IntervalTimer()
+{
+    delete impl_->notifier;
+    ::close(impl_->descriptor);
+}
 
 void IntervalTimer::SetInterval(unsigned milliseconds)
 {
@@ -46,18 +71,28 @@ void IntervalTimer::SetEnabled(bool enabled)
 
 void IntervalTimer::SetOnTimer(std::function<void(Component* Sender)> handler)
 {
-    const bool was_running = impl_->timer->isActive();
+    const bool was_running = Running();
     on_timer_ = std::move(handler);
     if (!was_running || !on_timer_)
         Restart();
 }
 
+bool IntervalTimer::Running() const { return impl_->notifier->isEnabled(); }
+
 void IntervalTimer::Restart()
 {
-    if (enabled_ && interval_ > 0 && on_timer_)
-        impl_->timer->start(static_cast<int>(interval_));
-    else
-        impl_->timer->stop();
+    const bool run = enabled_ && interval_ > 0 && on_timer_;
+    itimerspec period{};
+    if (run) {
+        period.it_interval.tv_sec = interval_ / 1000;
+        period.it_interval.tv_nsec = static_cast<long>(interval_ % 1000) * 1000000L;
+        period.it_value = period.it_interval;  // the first tick one whole period from now
+    }
+    timerfd_settime(impl_->descriptor, 0, &period, nullptr);
+    // A period that ran out before the restart is not a tick of the new one.
+    std::uint64_t stale = 0;
+    [[maybe_unused]] const auto drained = ::read(impl_->descriptor, &stale, sizeof stale);
+    impl_->notifier->setEnabled(run);
 }
 
 } // namespace platform

@@ -12,9 +12,9 @@ class Form;
 
 // A timer that calls OnTimer every Interval milliseconds. It is created on,
 // with 1000 ms, and ticks only while it is enabled, its interval is not 0 and
-// it has a handler. Ticks are precise to the millisecond, arrive between
-// handlers, and never pile up: a tick that falls due while another handler
-// runs is delivered once, after it.
+// it has a handler. Its periods are kept to well under a millisecond; ticks
+// arrive between handlers, and never pile up: the periods that pass while
+// another handler runs make one tick, delivered after it.
 class IntervalTimer : public Component {
 public:
     IntervalTimer(Form& owner, std::string name);
@@ -29,6 +29,9 @@ public:
 
     // Attaching a handler to an enabled timer starts its period.
     void SetOnTimer(std::function<void(Component* Sender)> handler);
+
+    // Whether ticks are coming: enabled, with an interval and a handler.
+    bool Running() const;
 
 private:
     void Restart();

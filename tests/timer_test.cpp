@@ -39,6 +39,14 @@ TEST_F(TimerTest, IsCreatedOnWithOneSecond)
     EXPECT_EQ(timer.Interval(), 1000u);
 }
 
+TEST_F(TimerTest, TimerLeftAtItsDefaultTicksEverySecondOnceItHasAHandler)
+{
+    clock.start();
+    timer.SetOnTimer([this](platform::Component*) { ticks.push_back(clock.elapsed()); });
+    ASSERT_TRUE(tests::RunUntil([&] { return !ticks.empty(); }, 5000));
+    EXPECT_GE(ticks.front(), 999);
+}
+
 TEST_F(TimerTest, ZeroIntervalDeliversNothing)
 {
     Start(0);

@@ -70,12 +70,8 @@ TEST_F(WindowTest, BeforeShowingTheBoardIsEmptyAndBothTimersRun)
 
     EXPECT_EQ(window->Timer.Interval(), 150u);
     EXPECT_EQ(window->timer_score.Interval(), 1000u);
-    for (const char* name : {"Timer", "timer_score"}) {
-        auto* timer = tests::Widget("tela")->findChild<QTimer*>(name);
-        ASSERT_NE(timer, nullptr) << name;
-        EXPECT_TRUE(timer->isActive()) << name;
-        EXPECT_EQ(timer->timerType(), Qt::PreciseTimer) << name;
-    }
+    EXPECT_TRUE(window->Timer.Running());
+    EXPECT_TRUE(window->timer_score.Running());
 }
 
 TEST_F(WindowTest, ShowingPlacesThePlayerCarAndNothingElse)
