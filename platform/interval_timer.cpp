@@ -42,8 +42,10 @@ IntervalTimer::IntervalTimer(Form& owner, std::string name)
         std::uint64_t periods = 0;
         if (::read(impl_->descriptor, &periods, sizeof periods) != sizeof periods || periods == 0)
             return;
-        if (!application.Quitting())
-            qt::Dispatch(on_timer_, this);
+        if (application.Quitting())
+            return;
+        qt::Dispatch(on_timer_, this);
+        qt::UpdateMarkedCells();
     });
 }
 

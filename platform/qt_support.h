@@ -46,6 +46,11 @@ inline QFont ToQFont(const Font& font)
     return result;
 }
 
+// Asks for the cells that the handler just run has written to be repainted,
+// without waiting for the loop's next turn: a tick or a typed character then
+// wakes the program once, not twice, before its repaint.
+void UpdateMarkedCells();
+
 // Runs an event handler. An error it raises is shown in a box, and the event
 // loop goes on, so one failing handler never takes the game down.
 template <class Handler, class... Args>

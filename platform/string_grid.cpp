@@ -73,7 +73,10 @@ public:
         repaint_marked_.setSingleShot(true);
         repaint_marked_.setInterval(0);
         QObject::connect(&repaint_marked_, &QTimer::timeout, this, [this] { RepaintMarked(); });
+        LiveGrids().push_back(this);
     }
+
+    ~GridWidget() override { std::erase(LiveGrids(), this); }
 
     // A cell's rectangle in the widget's own coordinates.
     QRect CellRect(int column, int row) const
@@ -86,6 +89,21 @@ public:
     // of 0 ms is due as soon as the handler returns, and unlike a posted
     // event it costs the handler no system call to wake the event loop.
     void ScheduleRepaint() { repaint_marked_.start(); }
+
+    // Updates the marked cells now rather than at the loop's next turn.
+    void UpdateMarkedNow()
+    {
+        if (!repaint_marked_.isActive())
+            return;
+        repaint_marked_.stop();
+        RepaintMarked();
+    }
+
+    static std::vector<GridWidget*>& LiveGrids()
+    {
+        static std::vector<GridWidget*> grids;
+        return grids;
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -137,6 +155,7 @@ protected:
             char16_t key = character.unicode();
             qt::Dispatch(grid_.OnKeyPress, &grid_, key);
         }
+        qt::UpdateMarkedCells();
     }
 
 private:
@@ -246,6 +265,12 @@ private:
     QFont drawn_font_;
     std::vector<bool> to_paint_;
 };
+
+void qt::UpdateMarkedCells()
+{
+    for (GridWidget* grid : GridWidget::LiveGrids())
+        grid->UpdateMarkedNow();
+}
 
 struct StringGrid::Impl {
     GridWidget* widget;  // owned; a child of the form's window
