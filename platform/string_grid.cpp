@@ -78,12 +78,6 @@ public:
 
     ~GridWidget() override { std::erase(LiveGrids(), this); }
 
-    // A cell's rectangle in the widget's own coordinates.
-    QRect CellRect(int column, int row) const
-    {
-        return ClientCellRect(column, row).translated(contentsRect().topLeft());
-    }
-
     // Asks for the marked cells to be repainted once the running handler has
     // returned: one request however many cells the handler writes. A timer
     // of 0 ms is due as soon as the handler returns, and unlike a posted
