@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -55,6 +56,18 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::_Exit(1);
 }
 
+// The program's icon, for its windows and its taskbar entry: every picture
+// the program carries among its resources under ":/icon", one per size. A
+// program that carries none keeps the window system's default.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    QDirIterator pictures(":/icon", {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (pictures.hasNext())
+        icon.addFile(pictures.next());
+    return icon;
+}
+
 } // namespace
 
 struct Application::Impl {
@@ -83,6 +96,7 @@ Application::Application(const char* program_path) : impl_(std::make_unique<Impl
     // The program ends through Terminate alone, so that closing the window
     // and the end of a game take the same road.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ProgramIcon());
 
     message_box_ = [this](std::string_view text, std::string_view caption, unsigned /*flags*/) {
         QWidget* parent = main_form_ != nullptr ? main_form_->impl_->window : nullptr;

@@ -149,6 +149,27 @@ QRect Desktop::ClientRect(const QString& window) const
                  Field(info, "Height"));
 }
 
+std::vector<QImage> Desktop::WindowIcons(const QString& window) const
+{
+    // Width, height, then width x height pixels as ARGB numbers, per picture.
+    const QString property = Run("xprop", {"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", " = $0+\\n", "_NET_WM_ICON"});
+    const QStringList numbers = property.section('=', 1).split(QRegularExpression("[,\\s]+"), Qt::SkipEmptyParts);
+    std::vector<QImage> icons;
+    for (qsizetype at = 0; at + 2 <= numbers.size();) {
+        const int width = numbers[at++].toInt();
+        const int height = numbers[at++].toInt();
+        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
+            break;
+        QImage icon(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                icon.setPixel(x, y, numbers[at++].toUInt());
+        }
+        icons.push_back(icon);
+    }
+    return icons;
+}
+
 QRect Desktop::FrameRect(const QString& window) const
 {
     // _NET_FRAME_EXTENTS: left, right, top, bottom.
@@ -173,20 +194,24 @@ void Desktop::KeysInto(const QString& window, const QStringList& keys) const
     Run("xdotool", QStringList{"key", "--delay", "20"} + keys);
 }
 
-Game::Game(const Desktop& desktop, bool with_display) : desktop_(desktop), process_(std::make_unique<QProcess>())
+Game::Game(const Desktop& desktop, const Launch& launch)
+    : desktop_(desktop), process_(std::make_unique<QProcess>())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");
     environment.remove("WAYLAND_DISPLAY");
-    if (with_display)
+    if (launch.with_display)
         environment.insert("DISPLAY", desktop.Display());
     else
         environment.remove("DISPLAY");
+    for (const QString& setting : launch.environment)
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     process_->setProcessEnvironment(environment);
     process_->setChildProcessModifier(DieWithParent);
-    process_->start(TELA_EXECUTABLE, {});
+    const QString program = launch.program.isEmpty() ? QStringLiteral(TELA_EXECUTABLE) : launch.program;
+    process_->start(program, {});
     if (!process_->waitForStarted(5000))
-        throw std::runtime_error("the game does not start: " TELA_EXECUTABLE);
+        throw std::runtime_error("the game does not start: " + program.toStdString());
 }
 
 Game::~Game() { End(*process_); }

@@ -46,6 +46,9 @@ public:
     QRect ClientRect(const QString& window) const;
     // The window's client area with its frame.
     QRect FrameRect(const QString& window) const;
+    // The pictures the window offers the window manager and taskbar as its
+    // icon (_NET_WM_ICON), one per size.
+    std::vector<QImage> WindowIcons(const QString& window) const;
 
     // Gives the window the keyboard focus, then types with the real keyboard.
     void TypeInto(const QString& window, const QString& text) const;
@@ -59,10 +62,18 @@ private:
     std::unique_ptr<QProcess> window_manager_;
 };
 
-// The game, started on a desktop from the build.
+// How a game is started: the program, and what differs from the player's
+// usual environment.
+struct Launch {
+    QString program{};  // empty: the game from the build
+    bool with_display = true;
+    QStringList environment{};  // "NAME=value"
+};
+
+// The game, started on a desktop.
 class Game {
 public:
-    explicit Game(const Desktop& desktop, bool with_display = true);
+    explicit Game(const Desktop& desktop, const Launch& launch = {});
     ~Game();  // ends the game if it still runs
 
     // The game's main window, once it is on the screen; empty otherwise.

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <set>
 
 #include "tests/e2e/desktop.h"
 
@@ -26,7 +27,8 @@ constexpr int kSafeFromHitsMs = 8000;
 // A game, once its window is on the screen.
 class Playing {
 public:
-    explicit Playing(const Desktop& desktop) : desktop_(desktop), game_(desktop)
+    explicit Playing(const Desktop& desktop, const e2e::Launch& launch = {})
+        : desktop_(desktop), game_(desktop, launch)
     {
         window_ = game_.WaitForWindow();
         clock_.start();
@@ -107,6 +109,24 @@ TEST_F(EndToEnd, StartsWithItsWindowAndTheCarAtTheBottomCentre)
     EXPECT_EQ(board.Count('?'), 0) << board.Dump();
     EXPECT_EQ(CellsOf(board, 'C'), kStartCar) << board.Dump();
     EXPECT_EQ(board.rows[0].find('X'), std::string::npos) << "row 0 never holds an obstacle\n" << board.Dump();
+}
+
+TEST_F(EndToEnd, TheWindowOffersTheGameIconAtEachSizeItIsDrawnIn)
+{
+    Playing game(desktop);
+
+    const std::vector<QImage> icons = desktop.WindowIcons(game.Window());
+    std::set<int> sizes;
+    for (const QImage& icon : icons) {
+        ASSERT_EQ(icon.width(), icon.height());
+        sizes.insert(icon.width());
+        const QString drawn = QStringLiteral(TELA_SOURCE_DIR "/data/icons/%1x%1/tela.png").arg(icon.width());
+        const QImage expected = QImage(drawn).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << "a picture of a size not drawn: " << drawn.toStdString();
+        EXPECT_EQ(icon, expected) << drawn.toStdString();
+    }
+    // The title bar's and the taskbar's sizes, at least.
+    EXPECT_TRUE(sizes.count(16) && sizes.count(32)) << icons.size() << " pictures";
 }
 
 // Steering, as far as it gets before an obstacle could possibly land; false
@@ -274,7 +294,7 @@ TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoInOneLineAndFails)
 {
-    Game game(desktop, /*with_display=*/false);
+    Game game(desktop, {.with_display = false});
     ASSERT_TRUE(game.WaitForExit(10000));
     EXPECT_FALSE(game.Crashed()) << "no abort, no core dump";
     EXPECT_NE(game.ExitCode(), 0);

@@ -1,0 +1,117 @@
+// The Debian package as a player gets it: made by CPack from this build,
+// installed with dpkg, its files where a desktop looks for them, the
+// installed game started from the menu's command line, then removed again.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <set>
+
+#include "tests/e2e/desktop.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString output;
+};
+
+Result RunCommand(const QString& program, const QStringList& arguments, int timeout_ms = 120000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeout_ms)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, "timed out: " + program};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+bool Installed(const QString& package)
+{
+    return RunCommand("dpkg-query", {"-W", "-f=${Status}", package}).output.contains("install ok installed");
+}
+
+// The package is installed for the test and removed after it, whatever the
+// test found.
+class InstalledPackage {
+public:
+    explicit InstalledPackage(const QString& deb) { result_ = RunCommand("dpkg", {"-i", deb}); }
+    ~InstalledPackage() { RunCommand("dpkg", {"-r", "tela"}); }
+
+    const Result& Installation() const { return result_; }
+
+private:
+    Result result_;
+};
+
+TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "installing a package needs root";
+    if (Installed("tela"))
+        GTEST_SKIP() << "a tela package is already installed here; the test leaves it alone";
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const Result made = RunCommand("cpack", {"-G", "DEB", "--config", TELA_BINARY_DIR "/CPackConfig.cmake", "-B",
+                                             out.path()});
+    ASSERT_EQ(made.status, 0) << made.output.toStdString();
+    const QStringList debs = QDir(out.path()).entryList({"tela_*.deb"});
+    ASSERT_EQ(debs.size(), 1) << made.output.toStdString();
+    const QString deb = out.filePath(debs.front());
+
+    // Its dependencies are the packages of the libraries the game links.
+    const QString depends = RunCommand("dpkg-deb", {"-f", deb, "Depends"}).output;
+    for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6"})
+        EXPECT_TRUE(depends.contains(library)) << library << " missing from: " << depends.toStdString();
+    EXPECT_EQ(RunCommand("dpkg-deb", {"-f", deb, "Version"}).output.trimmed(), TELA_VERSION);
+
+    {
+        const InstalledPackage package(deb);
+        ASSERT_EQ(package.Installation().status, 0) << package.Installation().output.toStdString();
+
+        std::set<QString> files;
+        for (const QString& path : RunCommand("dpkg", {"-L", "tela"}).output.split('\n', Qt::SkipEmptyParts)) {
+            if (QFileInfo(path).isFile())
+                files.insert(path);
+        }
+        std::set<QString> expected = {"/usr/bin/tela", "/usr/share/applications/tela.desktop",
+                                      "/usr/share/metainfo/tela.metainfo.xml",
+                                      "/usr/share/icons/hicolor/scalable/apps/tela.svg"};
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            expected.insert(QString("/usr/share/icons/hicolor/%1x%1/apps/tela.png").arg(size));
+        EXPECT_EQ(files, expected);
+        EXPECT_TRUE(QFileInfo("/usr/bin/tela").isExecutable());
+
+        const Result desktop_file = RunCommand("desktop-file-validate", {"/usr/share/applications/tela.desktop"});
+        EXPECT_EQ(desktop_file.status, 0) << desktop_file.output.toStdString();
+
+        // The launcher's command, as the menu runs it: "tela" on the PATH.
+        e2e::Desktop desktop;
+        e2e::Game game(desktop, {.program = "tela"});
+        const QString window = game.WaitForWindow();
+        ASSERT_FALSE(window.isEmpty()) << game.Stderr().toStdString();
+        EXPECT_EQ(desktop.ClientRect(window).size(), QSize(378, 560));
+        EXPECT_FALSE(desktop.WindowIcons(window).empty());
+        desktop.KeysInto(window, {"alt+F4"});
+        ASSERT_TRUE(game.WaitForExit(5000));
+        EXPECT_FALSE(game.Crashed());
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
+
+    EXPECT_FALSE(Installed("tela"));
+    EXPECT_FALSE(QFile::exists("/usr/bin/tela"));
+    EXPECT_FALSE(QFile::exists("/usr/share/applications/tela.desktop"));
+}
+
+} // namespace
