@@ -86,3 +86,18 @@ TEST_F(BoardTest, WritingACarChangesExactlyItsSevenCells)
 }
 
 } // namespace
+
+// A cell outside the board is never read or written: the attempt stops the
+// program on the spot and names the cell, rather than touching memory that is
+// no cell. (Checked in every build, not only in the debug ones.)
+TEST_F(BoardTest, ReachingOutsideTheBoardStopsTheProgramAndSaysWhere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> outside[] = {{-1, 0}, {30, 0}, {0, -1}, {0, 65}, {-2147483647 - 1, 64}, {29, 65}};
+    for (const auto& [column, row] : outside) {
+        const std::string said = "board: cell \\(" + std::to_string(column) + ", " + std::to_string(row) +
+                                 "\\) is outside the 30 x 65 grid";
+        EXPECT_DEATH(board.Cells(column, row) = "X", said);
+        EXPECT_DEATH(static_cast<void>(board.Cells(column, row) == "X"), said);
+    }
+}
