@@ -81,7 +81,7 @@ Desktop::Desktop()
     // meets a server not yet quite ready: it gets time, and a second chance.
     QString said;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        window_manager_ = StartOnDisplay("openbox", {"--sm-disable"});
+        window_manager_ = Start("openbox", {"--sm-disable"});
         const bool managed = WaitUntil(
             [&] {
                 return window_manager_->state() == QProcess::NotRunning || window_manager_->waitForFinished(1) ||
@@ -104,7 +104,7 @@ Desktop::~Desktop()
     End(*server_);
 }
 
-std::unique_ptr<QProcess> Desktop::StartOnDisplay(const QString& program, const QStringList& arguments) const
+std::unique_ptr<QProcess> Desktop::Start(const QString& program, const QStringList& arguments) const
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -119,7 +119,7 @@ std::unique_ptr<QProcess> Desktop::StartOnDisplay(const QString& program, const 
 
 QString Desktop::Run(const QString& program, const QStringList& arguments, int timeout_ms) const
 {
-    auto process = StartOnDisplay(program, arguments);
+    auto process = Start(program, arguments);
     if (!process->waitForFinished(timeout_ms)) {
         End(*process);
         return {};
@@ -131,14 +131,17 @@ QString Desktop::Run(const QString& program, const QStringList& arguments, int t
 
 QImage Desktop::Screenshot() const
 {
-    auto process = StartOnDisplay("import", {"-window", "root", "png:-"});
+    auto process = Start("import", {"-window", "root", "png:-"});
     process->waitForFinished(10000);
     return QImage::fromData(process->readAllStandardOutput(), "PNG");
 }
 
-QStringList Desktop::FindWindows(const QString& name) const
+QStringList Desktop::FindWindows(const QString& name, bool only_visible) const
 {
-    const QString found = Run("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+    QStringList arguments = {"search", "--name", "^" + QRegularExpression::escape(name) + "$"};
+    if (only_visible)
+        arguments.insert(1, "--onlyvisible");
+    const QString found = Run("xdotool", arguments);
     return found.split('\n', Qt::SkipEmptyParts);
 }
 

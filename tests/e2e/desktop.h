@@ -40,8 +40,12 @@ public:
 
     QImage Screenshot() const;
 
-    // Visible windows whose name is exactly `name`.
-    QStringList FindWindows(const QString& name) const;
+    // Starts a program on this display; it ends with the returned process.
+    std::unique_ptr<QProcess> Start(const QString& program, const QStringList& arguments) const;
+
+    // Windows whose name is exactly `name`: the visible ones, or all mapped
+    // and unmapped (a minimised window is unmapped).
+    QStringList FindWindows(const QString& name, bool only_visible = true) const;
     // The window's client area on the screen.
     QRect ClientRect(const QString& window) const;
     // The window's client area with its frame.
@@ -55,8 +59,6 @@ public:
     void KeysInto(const QString& window, const QStringList& keys) const;
 
 private:
-    std::unique_ptr<QProcess> StartOnDisplay(const QString& program, const QStringList& arguments) const;
-
     QString display_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> window_manager_;
