@@ -1,6 +1,7 @@
 // The game tick: falling obstacles, the hit and the end of the game.
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -98,9 +99,9 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
         ++painted;
         draw(sender, column, row, rect, state);
     };
-    tests::RunFor(100);  // the first paint
+    ASSERT_TRUE(tests::RunUntil([&] { return painted == 30 * 65; }));  // the first paint
     Board().Cells(15, 60) = "X";
-    tests::RunFor(50);
+    ASSERT_TRUE(tests::RunUntil([&] { return painted == 30 * 65 + 1; }));
     painted = 0;
 
     QString text;
@@ -110,9 +111,19 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
     bool button_icon = true;
     bool modal = false;
     int painted_behind_box = 0;
-    QTimer::singleShot(300, [&] {
+    // Looks at the box once the window behind it has painted, or has had
+    // five seconds to, then clicks OK.
+    QElapsedTimer open;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        if (box == nullptr || !box->isVisible())
+            return;
+        if (!open.isValid())
+            open.start();
+        if (painted < 2 && open.elapsed() < 5000)
+            return;
+        look.stop();
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
@@ -123,6 +134,7 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
         painted_behind_box = painted;
         box->button(QMessageBox::Ok)->click();
     });
+    look.start(20);
     Tick();
 
     EXPECT_EQ(text, "Game Over");

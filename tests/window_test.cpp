@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -166,6 +169,44 @@ TEST_F(WindowTest, PictureShowsTheLabelsAtTheirPlaces)
     EXPECT_EQ(tests::Widget("Label2")->font().pixelSize(), 16);
     EXPECT_TRUE(tests::Widget("Label2")->font().bold());
     EXPECT_EQ(tests::Widget("lbl_score")->font().pixelSize(), 15);
+}
+
+// "Yu Gothic" is missing on most Linux desktops, as here: the labels then
+// take the desktop's sans-serif face, at the layout's pixel sizes, and are
+// sized to show their whole text, however many digits the score gets.
+TEST_F(WindowTest, WithTheLayoutsFontMissingLabelsTakeASansSerifFaceAndShowTheirWholeText)
+{
+    if (QFontDatabase::hasFamily("Yu Gothic"))
+        GTEST_SKIP() << "this desktop has the layout's own font";
+    window->Show();
+
+    for (const char* name : {"Label2", "lbl_score"}) {
+        auto* label = qobject_cast<QLabel*>(tests::Widget(name));
+        ASSERT_NE(label, nullptr);
+        const QFontInfo face(label->font());
+        EXPECT_NE(face.family(), "Yu Gothic");
+        EXPECT_FALSE(face.fixedPitch()) << name << ": " << face.family().toStdString();
+        EXPECT_EQ(face.pixelSize(), std::string_view(name) == "Label2" ? 16 : 15) << name;
+
+        for (const char* caption : {"Score", "0", "2147483640"}) {
+            if (std::string_view(name) == "Label2" && std::string_view(caption) != "Score")
+                continue;
+            if (std::string_view(name) == "lbl_score")
+                window->lbl_score.SetCaption(caption);
+            // Every bit of ink the text makes lies inside the label.
+            const QRect ink = QFontMetrics(label->font()).boundingRect(caption);
+            EXPECT_GE(label->width(), ink.right() + 1) << name << " \"" << caption << '"';
+            EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << name;
+        }
+    }
+    // The labels' ink stays off the board's frame, just to their right: the
+    // frame's column looks the same beside them as far below them. (A score
+    // of six digits, after nearly three hours of play, reaches into the board:
+    // the score grows to the right.)
+    window->lbl_score.SetCaption("99990");
+    const QImage picture = tests::Widget("tela")->grab().toImage();
+    for (int y = 24; y < 48 + 20; ++y)
+        ASSERT_EQ(picture.pixel(58, y), picture.pixel(58, 400)) << "at 58, " << y;
 }
 
 TEST_F(WindowTest, ScoreLabelGrowsToTheRightFromItsLeftEdge)

@@ -56,13 +56,14 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms)
     return true;
 }
 
-Desktop::Desktop()
+Desktop::Desktop(QSize screen)
 {
     // Xvfb picks a free display number itself and tells it on the file
     // descriptor given, here its standard output.
     server_ = std::make_unique<QProcess>();
     server_->setChildProcessModifier(DieWithParent);
-    server_->start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    server_->start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                              QString("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten", "tcp"});
     if (!server_->waitForStarted(5000))
         throw std::runtime_error("Xvfb does not start; is it installed?");
     QByteArray number;
@@ -280,14 +281,15 @@ std::string Board::Dump() const
     return text;
 }
 
-Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered)
+Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered, int scale)
 {
     Board board;
     for (int row = 0; row < kRows; ++row) {
         std::string line;
         for (int column = 0; column < kColumns; ++column) {
-            const QRect cell(client.x() + kCellsLeft + kCell * column, client.y() + kCellsTop + kCell * row, kCell,
-                             kCell);
+            const int size = kCell * scale;
+            const QRect cell(client.x() + scale * kCellsLeft + size * column, client.y() + scale * kCellsTop + size * row,
+                             size, size);
             if (covered && covered->intersects(cell)) {
                 line += ' ';
                 continue;

@@ -26,7 +26,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms = 
 
 class Desktop {
 public:
-    Desktop();  // a 1024 x 768 screen, 24-bit colour, with openbox running
+    explicit Desktop(QSize screen = {1024, 768});  // 24-bit colour, with openbox running
     ~Desktop();
 
     Desktop(const Desktop&) = delete;
@@ -96,7 +96,8 @@ private:
 
 // The board as the screen shows it: 65 rows of 30 cells, each 'C' (red), 'X'
 // (black), '.' (silver), '?' for a cell that is not one solid colour of
-// these, or ' ' for a cell hidden behind `covered`.
+// these, or ' ' for a cell hidden behind `covered`. At a scale of 2 every
+// length of the layout, cells included, is twice as long.
 struct Board {
     std::vector<std::string> rows;
 
@@ -107,6 +108,7 @@ struct Board {
     std::string Dump() const;
 };
 
-Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered = {});
+Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered = {},
+                int scale = 1);
 
 } // namespace e2e

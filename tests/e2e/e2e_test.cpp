@@ -292,6 +292,49 @@ TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
     EXPECT_EQ(game.Process().ExitCode(), 0);
 }
 
+// A screen of twice the density: the layout, drawn for 96 dots per inch, is
+// scaled whole, and every cell is a crisp 16 x 16 square of its colour.
+TEST(EndToEndAtTwiceTheDensity, TheLayoutDoublesAndEveryCellIsASolidSixteenPixelSquare)
+{
+    const Desktop desktop(QSize(1280, 1280));
+    Playing game(desktop, {.environment = {"QT_SCALE_FACTOR=2"}});
+    EXPECT_EQ(game.Client().size(), QSize(2 * 378, 2 * 560));
+
+    QImage screen;
+    Board board;
+    e2e::WaitUntil(
+        [&] {
+            screen = desktop.Screenshot();
+            board = e2e::ReadBoard(screen, game.Client(), {}, 2);
+            return board.CarColumn() == 15;
+        },
+        5000, 20);
+    EXPECT_EQ(board.Count('?'), 0) << board.Dump();
+    EXPECT_EQ(CellsOf(board, 'C'), kStartCar) << board.Dump();
+
+    // The labels keep their places, doubled: "Score" from (16, 48), the
+    // score from (16, 96), nothing else left of the board.
+    const QImage client = screen.copy(game.Client());
+    const QRgb background = client.pixel(4, 4);
+    int title_ink = 0;
+    int score_ink = 0;
+    for (int y = 0; y < client.height(); ++y) {
+        for (int x = 0; x < 2 * 58; ++x) {
+            if (client.pixel(x, y) == background)
+                continue;
+            ASSERT_GE(x, 16) << "ink at " << x << ", " << y;
+            if (y >= 48 && y < 48 + 2 * 21)
+                ++title_ink;
+            else if (y >= 96 && y < 96 + 2 * 20)
+                ++score_ink;
+            else
+                ADD_FAILURE() << "ink at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(title_ink, 4 * 40);
+    EXPECT_GT(score_ink, 4 * 10);
+}
+
 TEST_F(EndToEnd, WithoutADisplayItSaysSoInOneLineAndFails)
 {
     Game game(desktop, {.with_display = false});
