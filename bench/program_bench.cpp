@@ -54,6 +54,18 @@ double PeakRssMiB(pid_t pid)
     return 0;
 }
 
+// Times the process's main thread has been switched out, waiting or not.
+long ContextSwitches(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long switches = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            switches += std::stol(line.substr(line.find(':') + 1));
+    }
+    return switches;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,9 +100,12 @@ int main(int argc, char** argv)
     // The first seconds settle; then 20 seconds of play are measured.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double cpu_before = CpuSeconds(pid);
+    const long switches_before = ContextSwitches(pid);
     const long long measured_from = MonotonicNs();
     std::this_thread::sleep_for(std::chrono::seconds(20));
     const double cpu_percent = 100.0 * (CpuSeconds(pid) - cpu_before) / ((MonotonicNs() - measured_from) / 1e9);
+    const double switches_per_second =
+        (ContextSwitches(pid) - switches_before) / ((MonotonicNs() - measured_from) / 1e9);
     const double rss = PeakRssMiB(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -101,5 +116,7 @@ int main(int argc, char** argv)
                        !targets || rss < 45);
     bench::PrintFigure(name + ", CPU over 20 s", bench::Format("%.2f %% of a core", cpu_percent),
                        targets ? "< 3 %" : "", !targets || cpu_percent < 3);
+    bench::PrintFigure(name + ", main thread switched out", bench::Format("%.0f /s", switches_per_second), "",
+                       true);
     std::printf("%s-figures %.3f %.3f %.3f\n", name.c_str(), first_paint_ms, rss, cpu_percent);
 }

@@ -84,6 +84,13 @@ Application::Application(const char* program_path) : impl_(std::make_unique<Impl
     impl_->program = program_path != nullptr ? program_path : "tela";
     impl_->argv[0] = impl_->program.data();
 
+    // On X11 the toolkit hands each repaint to the server through shared
+    // memory and then waits for the server to say it is done with it: an
+    // event that wakes the toolkit's X reader thread and then the loop,
+    // three wakeups more on every tick. A tick repaints about a hundred
+    // cells, some 25 KB, which the X connection itself carries for less.
+    qputenv("QT_XCB_NO_MITSHM", "1");
+
     std::vector<StartupMessage> held_back;
     startup_messages = &held_back;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
