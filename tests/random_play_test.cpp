@@ -124,6 +124,7 @@ public:
     ~ChanceGame() { tests::application->SetMessageBoxHandler(real_box_); }
 
     bool Over() const { return over_; }
+    bool AtTheLastStage() const { return window_->Timer.Interval() == 10; }
 
     void PlayOneEvent()
     {
@@ -286,6 +287,7 @@ TEST_P(RandomPlay, EveryEventKeepsTheBoardScoreAndSpeedWithinTheRules)
     platform::RandomSource& previous = platform::UseRandomSource(generator);
 
     int ended = 0;
+    int at_the_last_stage = 0;
     long events = 0;
     for (int number = 1; number <= games && !HasFailure(); ++number) {
         SCOPED_TRACE("game " + std::to_string(number) + " of seed " + std::to_string(seed));
@@ -293,11 +295,15 @@ TEST_P(RandomPlay, EveryEventKeepsTheBoardScoreAndSpeedWithinTheRules)
         for (int event = 0; event < 5000 && !game.Over() && !HasFailure(); ++event, ++events)
             game.PlayOneEvent();
         ended += game.Over() ? 1 : 0;
+        at_the_last_stage += game.AtTheLastStage() ? 1 : 0;
     }
     platform::UseRandomSource(previous);
-    std::cout << "random play: " << events << " events, " << ended << " games ended by a hit" << std::endl;
-    // Most games must reach their end, or the hit and the box go untested.
+    std::cout << "random play: " << events << " events, " << ended << " games ended by a hit, "
+              << at_the_last_stage << " reached the 10 ms stage" << std::endl;
+    // Most games must reach their end, or the hit and the box go untested;
+    // some must pass the whole speed schedule.
     EXPECT_GT(ended, games / 2);
+    EXPECT_GT(at_the_last_stage, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomPlay, ::testing::Range(0, 4));
