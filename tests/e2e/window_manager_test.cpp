@@ -47,20 +47,19 @@ public:
             Xdotool({"windowminimize", window});
             return "minimise";
         case 1:
+        case 2:
+            // Activating restores a minimised window and takes the focus back.
             Xdotool({"windowactivate", window});
             return "restore";
-        case 2: {
+        case 3: {
             const int width = 200 + Draw(800);
             const int height = 200 + Draw(560);
             Xdotool({"windowsize", window, QString::number(width), QString::number(height)});
             return QString("resize to %1 x %2").arg(width).arg(height);
         }
-        case 3:
+        case 4:
             Xdotool({"windowactivate", elsewhere_});
             return "focus away";
-        case 4:
-            Xdotool({"windowactivate", window});
-            return "focus back";
         default:
             Xdotool({"windowmove", window, QString::number(Draw(600)), QString::number(Draw(300))});
             return "move";
