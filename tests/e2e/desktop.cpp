@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -58,6 +59,30 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms)
 
 Desktop::Desktop(QSize screen)
 {
+    // On a loaded machine openbox can take long to start, and now and then,
+    // with several servers starting at once, it cannot reach the display it
+    // was given and quits: it gets time, and a fresh server, twice more.
+    QString said;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (StartServerAndWindowManager(screen))
+            return;
+        const QString tried = QString("\nattempt %1 on %2: openbox said \"%3\", Xvfb said \"%4\"")
+                                  .arg(attempt)
+                                  .arg(display_)
+                                  .arg(QString::fromLocal8Bit(window_manager_->readAllStandardError()).trimmed())
+                                  .arg(QString::fromLocal8Bit(server_->readAllStandardError()).trimmed());
+        said += tried;
+        End(*window_manager_);
+        End(*server_);
+        if (attempt < 3)
+            std::fprintf(stderr, "desktop: openbox did not start, trying a fresh server:%s\n",
+                         tried.toLocal8Bit().constData());
+    }
+    throw std::runtime_error("openbox does not start:" + said.toStdString());
+}
+
+bool Desktop::StartServerAndWindowManager(QSize screen)
+{
     // Xvfb picks a free display number itself and tells it on the file
     // descriptor given, here its standard output.
     server_ = std::make_unique<QProcess>();
@@ -78,24 +103,14 @@ Desktop::Desktop(QSize screen)
         throw std::runtime_error("Xvfb started no display");
     display_ = ":" + QString::fromLatin1(number.trimmed());
 
-    // On a loaded machine openbox can take long to start, or give up when it
-    // meets a server not yet quite ready: it gets time, and a second chance.
-    QString said;
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        window_manager_ = Start("openbox", {"--sm-disable"});
-        const bool managed = WaitUntil(
-            [&] {
-                return window_manager_->state() == QProcess::NotRunning || window_manager_->waitForFinished(1) ||
-                       Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            30000);
-        if (managed && window_manager_->state() == QProcess::Running)
-            return;
-        said += QString::fromLocal8Bit(window_manager_->readAllStandardError());
-        End(*window_manager_);
-    }
-    End(*server_);
-    throw std::runtime_error("openbox does not start: " + said.toStdString());
+    window_manager_ = Start("openbox", {"--sm-disable"});
+    WaitUntil(
+        [&] {
+            return window_manager_->waitForFinished(1) ||
+                   Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        },
+        30000);
+    return window_manager_->state() == QProcess::Running;
 }
 
 Desktop::~Desktop()

@@ -59,6 +59,8 @@ public:
     void KeysInto(const QString& window, const QStringList& keys) const;
 
 private:
+    bool StartServerAndWindowManager(QSize screen);
+
     QString display_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> window_manager_;
