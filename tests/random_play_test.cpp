@@ -31,6 +31,8 @@ constexpr int kRows = 65;
 // The board as letters: 'C' the car, 'X' an obstacle, '.' an empty cell.
 class Picture {
 public:
+    Picture() { cells_.fill('.'); }
+
     char& At(int column, int row) { return cells_[static_cast<std::size_t>(row * kColumns + column)]; }
     char At(int column, int row) const { return cells_[static_cast<std::size_t>(row * kColumns + column)]; }
     bool operator==(const Picture&) const = default;
@@ -45,7 +47,7 @@ public:
     std::string Text() const { return Rows(0, kRows - 1); }
 
 private:
-    std::array<char, kColumns * kRows> cells_{};
+    std::array<char, kColumns * kRows> cells_;
 };
 
 char Letter(const std::string& text)
@@ -108,10 +110,6 @@ public:
             boxes_.push_back(std::string(text) + " | " + std::string(caption));
             return platform::IDOK;
         });
-        for (int row = 0; row < kRows; ++row) {
-            for (int column = 0; column < kColumns; ++column)
-                expected_.At(column, row) = '.';
-        }
         for (const auto& [column, row] : CarAt(anchor_))
             expected_.At(column, row) = 'C';
         CheckWholeBoard();

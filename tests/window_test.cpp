@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <vector>
 
 #include "app/tela.h"
 #include "game/board.h"
@@ -180,23 +181,30 @@ TEST_F(WindowTest, WithTheLayoutsFontMissingLabelsTakeASansSerifFaceAndShowTheir
         GTEST_SKIP() << "this desktop has the layout's own font";
     window->Show();
 
-    for (const char* name : {"Label2", "lbl_score"}) {
-        auto* label = qobject_cast<QLabel*>(tests::Widget(name));
+    struct LabelCase {
+        const char* name;
+        int pixel_size;
+        std::vector<const char*> captions;  // the first is the label's own
+    };
+    const LabelCase labels[] = {
+        {"Label2", 16, {"Score"}},
+        {"lbl_score", 15, {"0", "99990", "2147483640"}},
+    };
+    for (const LabelCase& test : labels) {
+        auto* label = qobject_cast<QLabel*>(tests::Widget(test.name));
         ASSERT_NE(label, nullptr);
         const QFontInfo face(label->font());
         EXPECT_NE(face.family(), "Yu Gothic");
-        EXPECT_FALSE(face.fixedPitch()) << name << ": " << face.family().toStdString();
-        EXPECT_EQ(face.pixelSize(), std::string_view(name) == "Label2" ? 16 : 15) << name;
+        EXPECT_FALSE(face.fixedPitch()) << test.name << ": " << face.family().toStdString();
+        EXPECT_EQ(face.pixelSize(), test.pixel_size) << test.name;
 
-        for (const char* caption : {"Score", "0", "2147483640"}) {
-            if (std::string_view(name) == "Label2" && std::string_view(caption) != "Score")
-                continue;
-            if (std::string_view(name) == "lbl_score")
+        for (const char* caption : test.captions) {
+            if (label->text() != caption)
                 window->lbl_score.SetCaption(caption);
             // Every bit of ink the text makes lies inside the label.
             const QRect ink = QFontMetrics(label->font()).boundingRect(caption);
-            EXPECT_GE(label->width(), ink.right() + 1) << name << " \"" << caption << '"';
-            EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << name;
+            EXPECT_GE(label->width(), ink.right() + 1) << test.name << " \"" << caption << '"';
+            EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << test.name;
         }
     }
     // The labels' ink stays off the board's frame, just to their right: the
