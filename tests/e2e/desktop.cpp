@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -36,6 +38,9 @@ void End(QProcess& process)
     }
 }
 
+// What openbox's start-up command prints once openbox manages windows.
+constexpr char kWindowManagerReady[] = "openbox manages windows";
+
 int Field(const QString& text, const QString& label)
 {
     const QRegularExpression pattern(QRegularExpression::escape(label) + R"(:\s*(-?\d+))");
@@ -44,6 +49,12 @@ int Field(const QString& text, const QString& label)
 }
 
 } // namespace
+
+void EndProcess::operator()(QProcess* process) const
+{
+    End(*process);
+    delete process;
+}
 
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms)
 {
@@ -85,7 +96,7 @@ bool Desktop::StartServerAndWindowManager(QSize screen)
 {
     // Xvfb picks a free display number itself and tells it on the file
     // descriptor given, here its standard output.
-    server_ = std::make_unique<QProcess>();
+    server_.reset(new QProcess);
     server_->setChildProcessModifier(DieWithParent);
     server_->start("Xvfb", {"-displayfd", "1", "-screen", "0",
                               QString("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten", "tcp"});
@@ -103,26 +114,27 @@ bool Desktop::StartServerAndWindowManager(QSize screen)
         throw std::runtime_error("Xvfb started no display");
     display_ = ":" + QString::fromLatin1(number.trimmed());
 
-    window_manager_ = Start("openbox", {"--sm-disable"});
+    // openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK)
+    // well before it is ready. A window mapped in between can have its map
+    // request read into openbox's own queue during start-up and left there
+    // until some other event reaches openbox: on a quiet desktop it never
+    // appears. The --startup command runs once openbox manages windows, and
+    // tells the tests so on openbox's output.
+    window_manager_ = Start("openbox", {"--sm-disable", "--startup", QString("echo %1").arg(kWindowManagerReady)});
+    QByteArray said;
     WaitUntil(
         [&] {
-            return window_manager_->waitForFinished(1) ||
-                   Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            window_manager_->waitForReadyRead(50);
+            said += window_manager_->readAllStandardOutput();
+            return said.contains(kWindowManagerReady) || window_manager_->state() == QProcess::NotRunning;
         },
-        30000);
-    return window_manager_->state() == QProcess::Running;
+        30000, 1);
+    return said.contains(kWindowManagerReady) && window_manager_->state() == QProcess::Running;
 }
 
-Desktop::~Desktop()
+Process Desktop::Start(const QString& program, const QStringList& arguments) const
 {
-    if (window_manager_)
-        End(*window_manager_);
-    End(*server_);
-}
-
-std::unique_ptr<QProcess> Desktop::Start(const QString& program, const QStringList& arguments) const
-{
-    auto process = std::make_unique<QProcess>();
+    Process process(new QProcess);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_);
     environment.remove("WAYLAND_DISPLAY");
@@ -214,7 +226,7 @@ void Desktop::KeysInto(const QString& window, const QStringList& keys) const
 }
 
 Game::Game(const Desktop& desktop, const Launch& launch)
-    : desktop_(desktop), process_(std::make_unique<QProcess>())
+    : desktop_(desktop), process_(new QProcess)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");
@@ -232,8 +244,6 @@ Game::Game(const Desktop& desktop, const Launch& launch)
     if (!process_->waitForStarted(5000))
         throw std::runtime_error("the game does not start: " + program.toStdString());
 }
-
-Game::~Game() { End(*process_); }
 
 QString Game::Window() const
 {
@@ -290,10 +300,10 @@ int Board::CarColumn() const
 
 std::string Board::Dump() const
 {
-    std::string text;
+    std::ostringstream text;
     for (std::size_t row = 0; row < rows.size(); ++row)
-        text += (row < 10 ? " " : "") + std::to_string(row) + " " + rows[row] + "\n";
-    return text;
+        text << std::setw(2) << row << ' ' << rows[row] << '\n';
+    return text.str();
 }
 
 Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered, int scale)

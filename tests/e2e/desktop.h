@@ -24,10 +24,16 @@ namespace e2e {
 // Waits until `done` holds, looking every `poll_ms`; false after `timeout_ms`.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms = 50);
 
+// Ends a process that still runs (SIGTERM, then SIGKILL) before it is freed.
+struct EndProcess {
+    void operator()(QProcess* process) const;
+};
+// A process started by the tests, which ends it however the test ends.
+using Process = std::unique_ptr<QProcess, EndProcess>;
+
 class Desktop {
 public:
     explicit Desktop(QSize screen = {1024, 768});  // 24-bit colour, with openbox running
-    ~Desktop();
 
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -41,7 +47,7 @@ public:
     QImage Screenshot() const;
 
     // Starts a program on this display; it ends with the returned process.
-    std::unique_ptr<QProcess> Start(const QString& program, const QStringList& arguments) const;
+    Process Start(const QString& program, const QStringList& arguments) const;
 
     // Windows whose name is exactly `name`: the visible ones, or all mapped
     // and unmapped (a minimised window is unmapped).
@@ -62,8 +68,8 @@ private:
     bool StartServerAndWindowManager(QSize screen);
 
     QString display_;
-    std::unique_ptr<QProcess> server_;
-    std::unique_ptr<QProcess> window_manager_;
+    Process server_;
+    Process window_manager_;  // declared last, so it ends before its server
 };
 
 // How a game is started: the program, and what differs from the player's
@@ -78,7 +84,6 @@ struct Launch {
 class Game {
 public:
     explicit Game(const Desktop& desktop, const Launch& launch = {});
-    ~Game();  // ends the game if it still runs
 
     // The game's main window, once it is on the screen; empty otherwise.
     QString Window() const;
@@ -92,7 +97,7 @@ public:
 
 private:
     const Desktop& desktop_;
-    std::unique_ptr<QProcess> process_;
+    Process process_;  // ends the game if it still runs
     mutable QString stderr_;
 };
 

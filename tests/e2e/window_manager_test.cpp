@@ -25,12 +25,6 @@ using e2e::Game;
 
 class WindowManager {
 public:
-    ~WindowManager()
-    {
-        elsewhere_process_->kill();
-        elsewhere_process_->waitForFinished();
-    }
-
     WindowManager(const Desktop& desktop, std::mt19937& chance) : desktop_(desktop), chance_(chance)
     {
         elsewhere_process_ = desktop.Start("xmessage", {"-name", "elsewhere", "-title", "elsewhere", "another program"});
@@ -81,7 +75,7 @@ private:
 
     const Desktop& desktop_;
     std::mt19937& chance_;
-    std::unique_ptr<QProcess> elsewhere_process_;
+    e2e::Process elsewhere_process_;
     QString elsewhere_;
 };
 
