@@ -1,6 +1,8 @@
 // The Debian package as a player gets it: made by CPack from this build,
 // installed with dpkg, its files where a desktop looks for them, the
 // installed game started from the menu's command line, then removed again.
+// And made by the package command from one commit in two places, the same
+// to the byte.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,12 @@ struct Result {
     QString output;
 };
 
-Result RunCommand(const QString& program, const QStringList& arguments, int timeout_ms = 120000)
+Result RunCommand(const QString& program, const QStringList& arguments, int timeout_ms = 120000,
+                  const QString& directory = {})
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(directory);
     process.start(program, arguments);
     if (!process.waitForFinished(timeout_ms)) {
         process.kill();
@@ -112,6 +116,64 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
     EXPECT_FALSE(Installed("tela"));
     EXPECT_FALSE(QFile::exists("/usr/bin/tela"));
     EXPECT_FALSE(QFile::exists("/usr/share/applications/tela.desktop"));
+}
+
+// A fresh clone of this source tree at `path`, with the changes not yet
+// committed applied on top, so that what is tested is what is here.
+Result CloneSources(const QString& path)
+{
+    Result cloned = RunCommand("git", {"clone", "--quiet", "--no-hardlinks", TELA_SOURCE_DIR, path});
+    if (cloned.status != 0)
+        return cloned;
+    const Result changes = RunCommand("git", {"-C", TELA_SOURCE_DIR, "diff", "HEAD", "--binary", "--output",
+                                              path + ".diff"});
+    if (changes.status != 0 || QFileInfo(path + ".diff").size() == 0)
+        return changes;
+    return RunCommand("git", {"apply", path + ".diff"}, 120000, path);
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Package, OneCommitBuiltInTwoFoldersGivesTheSameBytes)
+{
+    if (RunCommand("git", {"-C", TELA_SOURCE_DIR, "rev-parse", "HEAD"}).status != 0)
+        GTEST_SKIP() << "the sources are not a git checkout, so there is no commit to take the date from";
+
+    // Two checkouts at different paths, whose files also carry different
+    // times, as clones made on two machines on two days would.
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString first = out.filePath("first/tela");
+    const QString second = out.filePath("elsewhere/a/longer/path/tela-sources");
+    for (const QString& checkout : {first, second}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(checkout).path()));
+        const Result cloned = CloneSources(checkout);
+        ASSERT_EQ(cloned.status, 0) << cloned.output.toStdString();
+    }
+    const Result touched = RunCommand("find", {second, "-path", "*/.git", "-prune", "-o", "-exec", "touch", "-d",
+                                               "2001-02-03 04:05:06", "{}", "+"});
+    ASSERT_EQ(touched.status, 0) << touched.output.toStdString();
+
+    QStringList debs;
+    for (const QString& checkout : {first, second}) {
+        const Result made = RunCommand(checkout + "/scripts/package", {}, 900000, checkout);
+        ASSERT_EQ(made.status, 0) << made.output.toStdString();
+        const QStringList found = QDir(checkout + "/build/release").entryList({"tela_*.deb"});
+        ASSERT_EQ(found.size(), 1) << made.output.toStdString();
+        debs << checkout + "/build/release/" + found.front();
+    }
+
+    EXPECT_EQ(QFileInfo(debs[0]).fileName(), QFileInfo(debs[1]).fileName());
+    const QByteArray program = Contents(first + "/build/release/tela");
+    ASSERT_FALSE(program.isEmpty());
+    EXPECT_TRUE(program == Contents(second + "/build/release/tela")) << "the two programs differ";
+    const QByteArray deb = Contents(debs[0]);
+    ASSERT_FALSE(deb.isEmpty());
+    EXPECT_TRUE(deb == Contents(debs[1])) << "the two packages differ";
 }
 
 } // namespace
