@@ -1,6 +1,8 @@
 // The score, and the speed it sets. The score lives only in its label.
 
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "app/tela.h"
 #include "platform/runtime.h"
@@ -9,7 +11,10 @@ namespace game {
 
 namespace {
 
-constexpr int kPointsPerTick = 10;
+constexpr std::int32_t kPointsPerTick = 10;
+
+// The most the score's 32 bits hold: reached after some 6.8 years of play.
+constexpr std::int32_t kTopScore = std::numeric_limits<std::int32_t>::max();
 
 struct SpeedStage {
     int score;              // the score read at the start of the tick
@@ -31,8 +36,10 @@ constexpr std::array<SpeedStage, 7> kSpeedSchedule{{
 
 void Ttela::timer_scoreTimer(platform::Component* /*Sender*/)
 {
-    const int old_score = platform::StrToInt(lbl_score.Caption());
-    lbl_score.SetCaption(platform::IntToStr(old_score + kPointsPerTick));
+    const std::int32_t old_score = platform::StrToInt(lbl_score.Caption());
+    // At the top the score stays where it is rather than wrap round.
+    const std::int32_t new_score = old_score > kTopScore - kPointsPerTick ? kTopScore : old_score + kPointsPerTick;
+    lbl_score.SetCaption(platform::IntToStr(new_score));
 
     // The stage is read from the score as it was, so the tick that shows 110
     // is the one that first speeds the game up.

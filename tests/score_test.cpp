@@ -20,6 +20,10 @@ TEST_F(ScoreTest, AddsTenAndSpeedsUpOnTheTickThatReadsAStageScore)
         {"0", "10", 150, 150},    {"90", "100", 150, 150}, {"100", "110", 150, 100},
         {"110", "120", 100, 100}, {"690", "700", 20, 20},  {"700", "710", 20, 10},
         {"710", "720", 10, 10},   {"200", "210", 100, 80}, {"500", "510", 40, 30},
+        // At the top of its 32 bits the score stops rather than wrap round.
+        {"2147483630", "2147483640", 10, 10},
+        {"2147483640", "2147483647", 10, 10},
+        {"2147483647", "2147483647", 10, 10},
     };
     for (const ScoreCase& c : cases) {
         SCOPED_TRACE(c.before);
