@@ -164,6 +164,72 @@ QImage Desktop::Screenshot() const
     return QImage::fromData(process->readAllStandardOutput(), "PNG");
 }
 
+QImage Desktop::TitleBar(const QString& window) const
+{
+    const QRect frame = FrameRect(window);
+    const QRect client = ClientRect(window);
+    return Screenshot().copy(frame.left(), frame.top(), frame.width(), client.top() - frame.top());
+}
+
+Desktop::TitleInk Desktop::CaptionInk(const QString& caption) const
+{
+    // A window of another program, wide enough for any short caption.
+    const Process other = Start("xmessage", {"-geometry", "400x80+0+0", "-title", caption, "caption"});
+    QString window;
+    WaitUntil([&] { return (window = FindWindows(caption).value(0)).size() > 0; }, 10000);
+    if (window.isEmpty() || !WaitUntil([&] { return Run("xdotool", {"getactivewindow"}).trimmed() == window; }, 10000))
+        throw std::runtime_error("the caption's window did not come, or not to the front");
+    const QImage with_caption = TitleBar(window);
+    Run("xdotool", {"set_window", "--name", " ", window});
+    QImage without;
+    if (!WaitUntil([&] { return (without = TitleBar(window)) != with_caption; }, 5000))
+        throw std::runtime_error("the caption's window did not change its title");
+
+    TitleInk ink;
+    QRect bounds;
+    for (int y = 0; y < with_caption.height(); ++y) {
+        for (int x = 0; x < with_caption.width(); ++x) {
+            if (with_caption.pixel(x, y) != without.pixel(x, y))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        for (int x = bounds.left(); x <= bounds.right(); ++x) {
+            if (with_caption.pixel(x, y) != without.pixel(x, y))
+                ink.pixels.emplace_back(QPoint(x, y) - bounds.topLeft(), with_caption.pixel(x, y));
+        }
+    }
+    return ink;
+}
+
+bool Desktop::TitleShows(const QString& window, const TitleInk& ink) const
+{
+    const QImage title = TitleBar(window);
+    for (int top = 0; top < title.height(); ++top) {
+        for (int left = 0; left < title.width(); ++left) {
+            const bool whole = std::all_of(ink.pixels.begin(), ink.pixels.end(), [&](const auto& pixel) {
+                const QPoint at = pixel.first + QPoint(left, top);
+                return title.rect().contains(at) && title.pixel(at) == pixel.second;
+            });
+            if (whole && !ink.pixels.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+QString Desktop::Describe() const
+{
+    QString said = "active window " + Run("xdotool", {"getactivewindow"}).trimmed() + ", focus " +
+                   Run("xdotool", {"getwindowfocus", "-f"}).trimmed() + "\n";
+    for (const QString& window : Run("xdotool", {"search", "--name", "."}).split('\n', Qt::SkipEmptyParts)) {
+        const QString name = Run("xdotool", {"getwindowname", window}).trimmed();
+        const QString state = Run("xprop", {"-id", window, "WM_STATE", "_NET_WM_STATE"}).simplified();
+        said += QString("%1 \"%2\" %3, %4\n").arg(window, name, state, Run("xwininfo", {"-id", window}).section("Map State:", 1, 1).section('\n', 0, 0).trimmed());
+    }
+    return said;
+}
+
 QStringList Desktop::FindWindows(const QString& name, bool only_visible) const
 {
     QStringList arguments = {"search", "--name", "^" + QRegularExpression::escape(name) + "$"};

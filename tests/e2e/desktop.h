@@ -46,6 +46,22 @@ public:
 
     QImage Screenshot() const;
 
+    // How the window manager draws `caption` in an active window's title bar:
+    // the pixels that differ between a wide title bar that shows it and one
+    // that shows nothing, each with its colour.
+    struct TitleInk {
+        std::vector<std::pair<QPoint, QRgb>> pixels;  // from the top left of their bounds
+    };
+    TitleInk CaptionInk(const QString& caption) const;
+    // Whether the window's title bar shows `ink`, whole, anywhere in it.
+    bool TitleShows(const QString& window, const TitleInk& ink) const;
+    // The window's title bar as the screen shows it.
+    QImage TitleBar(const QString& window) const;
+
+    // What is on the desktop, for a failure's message: the active and the
+    // focused window, and every window with a name, its state and place.
+    QString Describe() const;
+
     // Starts a program on this display; it ends with the returned process.
     Process Start(const QString& program, const QStringList& arguments) const;
 

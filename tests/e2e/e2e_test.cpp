@@ -223,6 +223,10 @@ TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
 
 TEST_F(EndToEnd, LeftAloneTheGameEndsWithTheBoxAndExitsWithZero)
 {
+    // How openbox draws the box's caption in a title bar with room for it.
+    const Desktop::TitleInk caption = desktop.CaptionInk(":/");
+    ASSERT_FALSE(caption.pixels.empty());
+
     Playing game(desktop);
     // About one tick in fifteen brings an obstacle car that lands on the car
     // where it starts (6.8 %). With ticks never slower than 150 ms, 400 ticks
@@ -243,6 +247,25 @@ TEST_F(EndToEnd, LeftAloneTheGameEndsWithTheBoxAndExitsWithZero)
     }
     EXPECT_LT(car_cells, 7) << "the board behind the box shows the hit\n" << board.Dump();
     EXPECT_GT(obstacle_cells, 0) << board.Dump();
+
+    // The box comes to the front with the caption whole in its title bar,
+    // beside openbox's buttons, and its text and button in the middle.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return desktop.Run("xdotool", {"getactivewindow"}).trimmed() == box; }, 5000));
+    EXPECT_TRUE(desktop.TitleShows(box, caption)) << "the title bar does not show \":/\" whole";
+    const QRect client = desktop.ClientRect(box);
+    const QImage inside = desktop.Screenshot().copy(client);
+    int left = inside.width();
+    int right = -1;
+    for (int y = 0; y < inside.height(); ++y) {
+        for (int x = 0; x < inside.width(); ++x) {
+            if (inside.pixel(x, y) != inside.pixel(0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_LE(std::abs((left + right) - (inside.width() - 1)), 3)
+        << "ink from " << left << " to " << right << " in a box " << inside.width() << " wide";
 
     desktop.KeysInto(box, {"Return"});
     ASSERT_TRUE(game.Process().WaitForExit(10000));

@@ -1,8 +1,9 @@
 // Whatever the window manager does to the game, at whatever moment, during
 // play or while the "Game Over" box is open: minimise, restore, resize
 // larger and smaller, move the focus to another program and back, close.
-// Every path ends with exit status 0, at most one box, and nothing said on
-// standard error. The moments and actions follow from a printed seed.
+// After each action that leaves the game in front, a typed key still steers
+// the car. Every path ends with exit status 0, at most one box, and nothing
+// said on standard error. The moments and actions follow from a printed seed.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -33,30 +35,34 @@ public:
             throw std::runtime_error("the other program's window did not come");
     }
 
-    // One action on `window` that leaves it open; what was done.
-    QString Act(const QString& window)
+    // One action on `window` that leaves it open.
+    struct Action {
+        QString done;
+        std::optional<bool> window_in_front;  // how it leaves the window, if it changes that
+    };
+    Action Act(const QString& window)
     {
         switch (Draw(6)) {
         case 0:
             Xdotool({"windowminimize", window});
-            return "minimise";
+            return {"minimise", false};
         case 1:
         case 2:
             // Activating restores a minimised window and takes the focus back.
             Xdotool({"windowactivate", window});
-            return "restore";
+            return {"restore", true};
         case 3: {
             const int width = 200 + Draw(800);
             const int height = 200 + Draw(560);
             Xdotool({"windowsize", window, QString::number(width), QString::number(height)});
-            return QString("resize to %1 x %2").arg(width).arg(height);
+            return {QString("resize to %1 x %2").arg(width).arg(height), std::nullopt};
         }
         case 4:
             Xdotool({"windowactivate", elsewhere_});
-            return "focus away";
+            return {"focus away", false};
         default:
             Xdotool({"windowmove", window, QString::number(Draw(600)), QString::number(Draw(300))});
-            return "move";
+            return {"move", std::nullopt};
         }
     }
 
@@ -95,9 +101,43 @@ QString Complaints(Game& game)
     return lines.join('\n');
 }
 
+enum class SteeringCheck { Steered, NotInFront, KeyNotTaken, Unseen };
+
+// Where the board's cells end in the window: it must be at least this large
+// for the screen to show the car.
+constexpr QSize kBoardInView(58 + 2 + 240, 17 + 2 + 520);
+
+// With the game's window in front: a "d" typed on the keyboard ("a" at the
+// right side), without touching the window, moves the car one column, as the
+// screen shows. Unseen when the screen cannot tell: the window is too small
+// to show the car, or the car was hit meanwhile (and the box takes the front).
+SteeringCheck TypeAndWatchTheCar(const Desktop& desktop, const QString& window)
+{
+    const auto box_open = [&] { return !desktop.FindWindows(":/", /*only_visible=*/false).isEmpty(); };
+    bool in_front = false;
+    e2e::WaitUntil([&] { return (in_front = desktop.Run("xdotool", {"getactivewindow"}).trimmed() == window) || box_open(); },
+                   5000);
+    if (!in_front)
+        return box_open() ? SteeringCheck::Unseen : SteeringCheck::NotInFront;
+    const QRect client = desktop.ClientRect(window);
+    if (client.width() < kBoardInView.width() || client.height() < kBoardInView.height())
+        return SteeringCheck::Unseen;
+    const auto car = [&] { return e2e::ReadBoard(desktop.Screenshot(), client).CarColumn(); };
+    int before = -1;
+    if (!e2e::WaitUntil([&] { return (before = car()) >= 0; }, 2000))
+        return SteeringCheck::Unseen;
+    const int expected = before < 28 ? before + 1 : before - 1;
+    desktop.Run("xdotool", {"key", before < 28 ? "d" : "a"});
+    int after = before;
+    if (e2e::WaitUntil([&] { return (after = car()) == expected; }, 5000, 20))
+        return SteeringCheck::Steered;
+    return after < 0 ? SteeringCheck::Unseen : SteeringCheck::KeyNotTaken;
+}
+
 class WindowManagerActions : public ::testing::TestWithParam<bool> {
 protected:
-    Desktop desktop;
+    // Room for every move and resize, with the board still in view.
+    Desktop desktop{QSize(1600, 1200)};
 };
 
 // With `close_during_play`, a close may come at any moment; without, the game
@@ -120,6 +160,8 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
     QElapsedTimer clock;
     clock.start();
     int box_actions_left = -1;  // until the box comes
+    bool in_front = true;       // openbox gives a new window the focus
+    int steered = 0;
     // The longest a game left alone can last, with slack (see the end-to-end
     // test of a game left alone), then one more minute for the box.
     while (game.Running() && clock.elapsed() < 180000) {
@@ -132,10 +174,21 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
             if (close_during_play && manager.Draw(15) == 0) {
                 done << "close";
                 manager.Close(window);
-                ASSERT_TRUE(game.WaitForExit(5000)) << done.join(", ").toStdString();
+                ASSERT_TRUE(game.WaitForExit(5000)) << done.join(", ").toStdString() << "\n"
+                                                    << desktop.Describe().toStdString() << game.Stderr().toStdString();
                 break;
             }
-            done << manager.Act(window);
+            const WindowManager::Action action = manager.Act(window);
+            done << action.done;
+            in_front = action.window_in_front.value_or(in_front);
+            if (in_front) {
+                const SteeringCheck check = TypeAndWatchTheCar(desktop, window);
+                ASSERT_NE(check, SteeringCheck::NotInFront) << "after " << done.join(", ").toStdString() << "\n"
+                                                            << desktop.Describe().toStdString();
+                ASSERT_NE(check, SteeringCheck::KeyNotTaken) << "the car did not move on a typed key after "
+                                                             << done.join(", ").toStdString();
+                steered += check == SteeringCheck::Steered;
+            }
             continue;
         }
         // The box is open: a few actions on the game's window or on the box
@@ -148,7 +201,7 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
                 done << "close the game's window (box open)";
                 manager.Close(window);
             } else {
-                done << manager.Act(manager.Draw(2) == 0 ? window : boxes.front()) + " (box open)";
+                done << manager.Act(manager.Draw(2) == 0 ? window : boxes.front()).done + " (box open)";
             }
             continue;
         }
@@ -159,7 +212,8 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
             done << "close the box";
             manager.Close(boxes.front());
         }
-        ASSERT_TRUE(game.WaitForExit(5000)) << done.join(", ").toStdString();
+        ASSERT_TRUE(game.WaitForExit(5000)) << done.join(", ").toStdString() << "\n"
+                                            << desktop.Describe().toStdString() << game.Stderr().toStdString();
     }
 
     const std::string actions = done.join(", ").toStdString();
@@ -173,7 +227,8 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
     EXPECT_EQ(Complaints(game).toStdString(), "") << actions;
     EXPECT_TRUE(desktop.FindWindows("tela", false).isEmpty()) << actions;
     EXPECT_TRUE(desktop.FindWindows(":/", false).isEmpty()) << actions;
-    std::cout << done.size() << " actions: " << actions << std::endl;
+    std::cout << done.size() << " actions: " << actions << "; the car steered after " << steered << " of them"
+              << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(DuringPlayOrTheBox, WindowManagerActions, ::testing::Bool(),
