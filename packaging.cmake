@@ -47,7 +47,10 @@ appear at random near the top and fall one row at a time, faster as the score
 rises. When one lands on your car, the game is over.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The dependencies are the packages of the shared libraries tela really links.
+# The dependencies are the packages of the shared libraries tela really links,
+# and the face that stands in for the layout's fonts (they keep the labels
+# clear of the board).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

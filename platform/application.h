@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace platform {
 class Form;
 
 // Flags and result of Application::MessageBox.
-inline constexpr unsigned MB_OK = 0;  // one OK button, no icon
+inline constexpr unsigned MB_OK = 0;            // one OK button, no icon
+inline constexpr unsigned MB_ICONERROR = 0x10;  // with the desktop's error sign
 inline constexpr int IDOK = 1;
 
 // The application object: starts the toolkit, owns the windows the program
@@ -26,6 +28,9 @@ public:
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    // The program's name as the desktop shows it: its file's name.
+    const std::string& Title() const { return title_; }
 
     // Creates a window the application owns until Run ends. The first window
     // created is the main window.
@@ -50,7 +55,22 @@ public:
     void Terminate();
     bool Quitting() const;
 
-    // A modal box over the main window. Waits until the user dismisses it.
+    // An error raised by an event handler and not caught there. It is shown
+    // in an error box once the event that raised it is done, one box at a
+    // time, and the loop goes on. From the error until the box is
+    // dismissed, no tick and no typed character is handed to the program;
+    // errors raised meanwhile (by painting, say) are not shown again.
+    void HandleException(std::string_view message);
+
+    // Whether ticks and typed characters go to the program's handlers now:
+    // not once it is quitting, nor while an error waits to be shown.
+    bool HandlersLive() const;
+
+    // A modal box over the main window, with the text and one OK button,
+    // centred, and a sign if the flags ask for one; wide enough for the
+    // caption to show in full beside the buttons a window manager puts in
+    // its title bar. Waits until the user dismisses it (OK, Return, Space,
+    // Escape or its close button), and returns IDOK.
     int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
 
     // Where message boxes go: by default the desktop's real box. A test can
@@ -64,11 +84,19 @@ private:
     void FormCreated(Form& form);
     void FormDestroyed(Form& form);
 
+    // Runs `task` from the event loop, after the events already waiting.
+    void Post(std::function<void()> task);
+    int ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::string title_;
     std::vector<std::unique_ptr<Form>> owned_forms_;
     Form* main_form_ = nullptr;
-    MessageBoxHandler message_box_;
+    MessageBoxHandler message_box_ = [this](std::string_view text, std::string_view caption, unsigned flags) {
+        return ShowMessageBox(text, caption, flags);
+    };
+    bool error_waiting_ = false;  // from an error until its box is dismissed
 };
 
 } // namespace platform

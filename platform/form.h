@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/component.h"
+#include "platform/event.h"
 
 namespace platform {
 
@@ -44,7 +44,7 @@ public:
 
     // Runs before the window first appears on the screen, and again whenever
     // the program shows it after hiding it (not on restore from minimised).
-    std::function<void(Component* Sender)> OnShow;
+    NotifyEvent OnShow;
 
     // Makes the window visible, running OnShow first. The first control that
     // can take the keyboard focus gets it.

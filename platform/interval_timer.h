@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/component.h"
+#include "platform/event.h"
 
 namespace platform {
 
@@ -27,8 +27,9 @@ public:
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
 
-    // Attaching a handler to an enabled timer starts its period.
-    void SetOnTimer(std::function<void(Component* Sender)> handler);
+    // Attaching a handler to an enabled timer starts its period. A handler
+    // may replace or remove itself while it runs.
+    void SetOnTimer(NotifyEvent handler);
 
     // Whether ticks are coming: enabled, with an interval and a handler.
     bool Running() const;
@@ -38,7 +39,7 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::function<void(Component* Sender)> on_timer_;
+    NotifyEvent on_timer_;
     unsigned interval_ = 1000;
     bool enabled_ = true;
 };

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/event.h"
 
 namespace platform {
 
@@ -40,6 +40,9 @@ struct CellState {
     bool Focused = false;
     bool Fixed = false;
 };
+
+using DrawCellEvent = Event<void(Component* Sender, int ACol, int ARow, Rect Rect, CellState State)>;
+using KeyPressEvent = Event<void(Component* Sender, char16_t& Key)>;
 
 // A grid of equal cells that each hold a text, with a single sunken border and
 // no lines between cells. A write marks only its cell, and nothing is painted
@@ -97,12 +100,13 @@ public:
     // Called for each painted cell after the grid drew it its own way. Rect is
     // the cell in the client area: columns of DefaultColWidth from the left,
     // rows of DefaultRowHeight from the top.
-    std::function<void(Component* Sender, int ACol, int ARow, Rect Rect, CellState State)>
-        OnDrawCell;
+    DrawCellEvent OnDrawCell;
 
     // Called with each character typed while the grid has the keyboard focus.
-    // Keys that type nothing (arrows, function keys) do not call it.
-    std::function<void(Component* Sender, char16_t& Key)> OnKeyPress;
+    // Keys that type nothing (arrows, function keys) do not call it, and
+    // neither do letters typed with Alt, which the desktop keeps for its
+    // menus and shortcuts.
+    KeyPressEvent OnKeyPress;
 
 private:
     const std::string& Read(int column, int row) const { return *cells_[Index(column, row)]; }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <malloc.h>
@@ -17,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +48,7 @@ TEST(Soak, FiveMinutesAtTenMillisecondTicksMemoryStopsGrowingAndNoHandlerFails)
 
     TrafficBesideTheCar traffic;
     platform::RandomSource& previous = platform::UseRandomSource(traffic);
+    // Every box, a handler's error box among them, comes here.
     std::vector<std::string> boxes;
     const auto real_box = tests::application->SetMessageBoxHandler(
         [&](std::string_view text, std::string_view, unsigned) {
@@ -66,21 +64,12 @@ TEST(Soak, FiveMinutesAtTenMillisecondTicksMemoryStopsGrowingAndNoHandlerFails)
 
     std::vector<long> resident;
     std::vector<long> heap;
-    int handler_errors = 0;
     int obstacle_cells_seen = 0;
     std::string final_score;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         resident.push_back(ResidentKiB());
         heap.push_back(static_cast<long>(mallinfo2().uordblks));
-        // A failing handler's error shows in a box of its own; close it and count.
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
-                std::cerr << "handler error: " << box->text().toStdString() << std::endl;
-                ++handler_errors;
-                box->done(QMessageBox::Ok);
-            }
-        }
         obstacle_cells_seen += static_cast<int>(tests::CellsHolding(window.mat, "X").size());
         if (static_cast<int>(resident.size()) >= seconds) {
             final_score = window.lbl_score.Caption();
@@ -122,7 +111,6 @@ TEST(Soak, FiveMinutesAtTenMillisecondTicksMemoryStopsGrowingAndNoHandlerFails)
                 obstacle_cells_seen, seconds);
     EXPECT_LE(highest(half, end) - highest(kWarmUpSeconds, half), 256) << "resident memory still grows";
     EXPECT_LE(middle(half, end) - middle(kWarmUpSeconds, half), 128 * 1024) << "the heap in use still grows";
-    EXPECT_EQ(handler_errors, 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     // The game was alive all along: the score rose once a second, traffic came.
     EXPECT_GE(platform::StrToInt(final_score), 710 + 10 * (seconds - 2));

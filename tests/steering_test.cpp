@@ -95,6 +95,14 @@ TEST_F(SteeringTest, OtherKeysOnTheRealBoardChangeNothing)
     QTest::keyClick(board, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(tests::BoardPicture(Board()), before);
 
+    // Letters typed with Alt are the desktop's (menus, shortcuts), not the game's.
+    for (const Qt::KeyboardModifiers alt : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+        QTest::keyClick(board, Qt::Key_D, alt);
+        EXPECT_EQ(tests::BoardPicture(Board()), before);
+        QTest::keyClick(board, Qt::Key_A, alt);
+        EXPECT_EQ(tests::BoardPicture(Board()), before);
+    }
+
     // The same board does steer on the characters that steer.
     QTest::keyClicks(board, "dD");
     EXPECT_EQ(tests::PlayerCarColumn(Board()), 17);

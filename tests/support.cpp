@@ -1,8 +1,10 @@
 #include "tests/support.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QThread>
-
+#include <QTimer>
 
 namespace tests {
 
@@ -39,6 +41,47 @@ void RunFor(int ms)
     while (clock.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
+    }
+}
+
+void WhenBoxOpens(std::function<void(QDialog* box)> look)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, look = std::move(look)] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        look(box);
+    });
+    poll->start(10);
+}
+
+BoxSeen LookAt(QDialog* box)
+{
+    BoxSeen seen;
+    seen.title = box->windowTitle();
+    seen.modal = box->isModal();
+    seen.owner = box->parentWidget();
+    bool picture = false;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        picture = picture || !label->pixmap().isNull();
+        seen.text += label->text();
+    }
+    for (const QPushButton* button : box->findChildren<QPushButton*>()) {
+        picture = picture || !button->icon().isNull();
+        seen.buttons << button->text();
+    }
+    seen.any_picture = picture;
+    return seen;
+}
+
+void ClickOk(QDialog* box)
+{
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == "OK")
+            button->click();
     }
 }
 

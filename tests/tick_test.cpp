@@ -1,9 +1,5 @@
 // The game tick: falling obstacles, the hit and the end of the game.
 
-#include <QAbstractButton>
-#include <QElapsedTimer>
-#include <QMessageBox>
-#include <QTimer>
 
 #include "tests/game_fixture.h"
 
@@ -90,7 +86,7 @@ TEST_F(TickTest, HitRunsTheGameOverSequenceThenStillSpawns)
     EXPECT_EQ(tests::application->Run(), 0);
 }
 
-TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehindIt)
+TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoSignAndTheBoardShowsTheHitBehindIt)
 {
     tests::application->SetMessageBoxHandler(real_box);
     int painted = 0;
@@ -104,45 +100,25 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoIconAndTheBoardShowsTheHitBehind
     ASSERT_TRUE(tests::RunUntil([&] { return painted == 30 * 65 + 1; }));
     painted = 0;
 
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QStringList buttons;
-    bool button_icon = true;
-    bool modal = false;
+    tests::BoxSeen seen;
     int painted_behind_box = 0;
     // Looks at the box once the window behind it has painted, or has had
     // five seconds to, then clicks OK.
-    QElapsedTimer open;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        if (!open.isValid())
-            open.start();
-        if (painted < 2 && open.elapsed() < 5000)
-            return;
-        look.stop();
-        text = box->text();
-        title = box->windowTitle();
-        icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            buttons << button->text();
-        button_icon = !box->button(QMessageBox::Ok)->icon().isNull();
-        modal = box->isModal();
+    tests::WhenBoxOpens([&](QDialog* box) {
+        if (!tests::RunUntil([&] { return painted >= 2; }))
+            ADD_FAILURE() << "the board did not repaint behind the box";
         painted_behind_box = painted;
-        box->button(QMessageBox::Ok)->click();
+        seen = tests::LookAt(box);
+        tests::ClickOk(box);
     });
-    look.start(20);
     Tick();
 
-    EXPECT_EQ(text, "Game Over");
-    EXPECT_EQ(title, ":/");
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QStringList{"OK"});
-    EXPECT_FALSE(button_icon);
-    EXPECT_TRUE(modal);
+    EXPECT_EQ(seen.text, "Game Over");
+    EXPECT_EQ(seen.title, ":/");
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+    EXPECT_FALSE(seen.any_picture) << "no sign, and no icon on its button";
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.owner, tests::Widget("tela")) << "it belongs to the game's window";
     // The cells the hit changed, (15, 60) and (15, 61), were painted while the
     // box was open.
     EXPECT_EQ(painted_behind_box, 2);

@@ -172,10 +172,13 @@ TEST_F(WindowTest, PictureShowsTheLabelsAtTheirPlaces)
     EXPECT_EQ(tests::Widget("lbl_score")->font().pixelSize(), 15);
 }
 
-// "Yu Gothic" is missing on most Linux desktops, as here: the labels then
-// take the desktop's sans-serif face, at the layout's pixel sizes, and are
-// sized to show their whole text, however many digits the score gets.
-TEST_F(WindowTest, WithTheLayoutsFontMissingLabelsTakeASansSerifFaceAndShowTheirWholeText)
+// "Yu Gothic" is missing on most Linux desktops, as here. The face that
+// stands in keeps the layout's look: a proportional sans-serif face at the
+// layout's pixel sizes, in labels sized to show their whole text however
+// many digits the score gets; and the labels' ink stays clear of the board,
+// with at least one pixel of the window's colour between them, for "Score"
+// and for every score up to six digits (nearly three hours of play).
+TEST_F(WindowTest, WithTheLayoutsFontMissingTheLabelsKeepTheirLookAndStayClearOfTheBoard)
 {
     if (QFontDatabase::hasFamily("Yu Gothic"))
         GTEST_SKIP() << "this desktop has the layout's own font";
@@ -188,7 +191,7 @@ TEST_F(WindowTest, WithTheLayoutsFontMissingLabelsTakeASansSerifFaceAndShowTheir
     };
     const LabelCase labels[] = {
         {"Label2", 16, {"Score"}},
-        {"lbl_score", 15, {"0", "99990", "2147483640"}},
+        {"lbl_score", 15, {"0", "99990", "999990", "2147483640"}},
     };
     for (const LabelCase& test : labels) {
         auto* label = qobject_cast<QLabel*>(tests::Widget(test.name));
@@ -207,14 +210,45 @@ TEST_F(WindowTest, WithTheLayoutsFontMissingLabelsTakeASansSerifFaceAndShowTheir
             EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << test.name;
         }
     }
-    // The labels' ink stays off the board's frame, just to their right: the
-    // frame's column looks the same beside them as far below them. (A score
-    // of six digits, after nearly three hours of play, reaches into the board:
-    // the score grows to the right.)
-    window->lbl_score.SetCaption("99990");
+
+    // Column 58 is the board's frame; column 57, left of it, keeps the
+    // window's colour all the way down, whichever score is shown.
+    for (const char* score : {"0", "100000", "999990"}) {
+        window->lbl_score.SetCaption(score);
+        const QImage picture = tests::Widget("tela")->grab().toImage();
+        const QRgb background = picture.pixel(2, 2);
+        for (int y = 0; y < picture.height(); ++y)
+            ASSERT_EQ(picture.pixel(57, y), background) << "ink at 57, " << y << " with the score " << score;
+    }
+}
+
+// The window's face and its labels' text take the desktop's colours as they
+// are now: a theme changed during play (light to dark, say) reaches them.
+TEST_F(WindowTest, FollowsTheDesktopsColoursWhenTheThemeChanges)
+{
+    window->Show();
+    const QPalette before = QApplication::palette();
+    const QRgb face = qRgb(0x30, 0x30, 0x30);
+    const QRgb text = qRgb(0xf0, 0xe0, 0xd0);
+    QPalette dark = before;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        dark.setColor(role, QColor(face));
+    dark.setColor(QPalette::WindowText, QColor(text));
+    QApplication::setPalette(dark);
     const QImage picture = tests::Widget("tela")->grab().toImage();
-    for (int y = 24; y < 48 + 20; ++y)
-        ASSERT_EQ(picture.pixel(58, y), picture.pixel(58, 400)) << "at 58, " << y;
+    QApplication::setPalette(before);
+
+    EXPECT_EQ(picture.pixel(2, 2), face);
+    EXPECT_EQ(picture.pixel(370, 550), face);
+    int text_pixels = 0;
+    for (const QRect& label : {tests::Widget("Label2")->geometry(), tests::Widget("lbl_score")->geometry()}) {
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x)
+                text_pixels += picture.pixel(x, y) == text;
+        }
+    }
+    EXPECT_GT(text_pixels, 20) << "the labels' text is not in the new text colour";
+    EXPECT_EQ(picture.pixel(kCellsLeft, kCellsTop), qRgb(192, 192, 192)) << "the board keeps its silver";
 }
 
 TEST_F(WindowTest, ScoreLabelGrowsToTheRightFromItsLeftEdge)
@@ -261,7 +295,7 @@ TEST_F(WindowTest, BoardKeepsTheKeyboardFocus)
 {
     window->Show();
     QWidget* form = tests::Widget("tela");
-    QApplication::setActiveWindow(form);
+    form->activateWindow();
     ASSERT_TRUE(tests::RunUntil([&] { return QApplication::focusWidget() == Board(); }));
 
     QTest::keyClick(Board(), Qt::Key_Tab);

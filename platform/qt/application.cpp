@@ -1,10 +1,8 @@
 #include "platform/application.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QtGlobal>
 
@@ -15,8 +13,9 @@
 #include <vector>
 
 #include "platform/form.h"
-#include "platform/form_impl.h"
-#include "platform/qt_support.h"
+#include "platform/qt/form_impl.h"
+#include "platform/qt/message_dialog.h"
+#include "platform/qt/qt_support.h"
 
 namespace platform {
 
@@ -68,6 +67,25 @@ QIcon ProgramIcon()
     return icon;
 }
 
+// The toolkit's application object. Qt tells a change of the desktop's
+// colours (a new theme, light to dark) only to itself and to the widgets that
+// keep the colours they inherit; the layer's windows set colours of their
+// own, so it passes the news on to them.
+class Toolkit final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange) {
+            for (QWidget* window : topLevelWidgets())
+                sendEvent(window, event);
+        }
+        return QApplication::event(event);
+    }
+};
+
 } // namespace
 
 struct Application::Impl {
@@ -75,7 +93,7 @@ struct Application::Impl {
     int argc = 1;
     std::string program;
     char* argv[2] = {nullptr, nullptr};
-    std::unique_ptr<QApplication> toolkit;
+    std::unique_ptr<Toolkit> toolkit;
     bool quit_requested = false;
 };
 
@@ -94,7 +112,7 @@ Application::Application(const char* program_path) : impl_(std::make_unique<Impl
     std::vector<StartupMessage> held_back;
     startup_messages = &held_back;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-    impl_->toolkit = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+    impl_->toolkit = std::make_unique<Toolkit>(impl_->argc, impl_->argv);
     qInstallMessageHandler(previous);
     startup_messages = nullptr;
     for (const StartupMessage& message : held_back)
@@ -104,15 +122,7 @@ Application::Application(const char* program_path) : impl_(std::make_unique<Impl
     // and the end of a game take the same road.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
-
-    message_box_ = [this](std::string_view text, std::string_view caption, unsigned /*flags*/) {
-        QWidget* parent = main_form_ != nullptr ? main_form_->impl_->window : nullptr;
-        QMessageBox box(QMessageBox::NoIcon, qt::ToQString(caption), qt::ToQString(text),
-                        QMessageBox::Ok, parent);
-        box.button(QMessageBox::Ok)->setIcon(QIcon());  // some styles put one on the button
-        box.exec();
-        return IDOK;
-    };
+    title_ = QCoreApplication::applicationName().toStdString();
 }
 
 Application::~Application()
@@ -126,6 +136,7 @@ int Application::Run()
         main_form_->Show();
     const int status = QApplication::exec();
     impl_->quit_requested = false;
+    error_waiting_ = false;
     owned_forms_.clear();
     return status;
 }
@@ -135,33 +146,23 @@ void Application::Terminate()
     if (impl_->quit_requested)
         return;
     impl_->quit_requested = true;
-    // Queued, so that it waits behind what is already in the queue.
-    QMetaObject::invokeMethod(
-        impl_->toolkit.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // Posted, so that it waits behind what is already in the queue.
+    Post([] { QCoreApplication::exit(0); });
 }
 
 bool Application::Quitting() const { return impl_->quit_requested; }
 
-int Application::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
+void Application::Post(std::function<void()> task)
 {
-    return message_box_(text, caption, flags);
+    QMetaObject::invokeMethod(impl_->toolkit.get(), std::move(task), Qt::QueuedConnection);
 }
 
-Application::MessageBoxHandler Application::SetMessageBoxHandler(MessageBoxHandler handler)
+int Application::ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags)
 {
-    return std::exchange(message_box_, std::move(handler));
-}
-
-void Application::FormCreated(Form& form)
-{
-    if (main_form_ == nullptr)
-        main_form_ = &form;
-}
-
-void Application::FormDestroyed(Form& form)
-{
-    if (main_form_ == &form)
-        main_form_ = nullptr;
+    QWidget* owner = main_form_ != nullptr ? main_form_->impl_->window : nullptr;
+    qt::MessageDialog box(owner, qt::ToQString(text), qt::ToQString(caption), (flags & MB_ICONERROR) != 0);
+    box.exec();
+    return IDOK;
 }
 
 } // namespace platform

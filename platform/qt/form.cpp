@@ -5,8 +5,9 @@
 #include <QWidget>
 
 #include "platform/application.h"
-#include "platform/form_impl.h"
-#include "platform/qt_support.h"
+#include "platform/dispatch.h"
+#include "platform/qt/form_impl.h"
+#include "platform/qt/qt_support.h"
 
 namespace platform {
 
@@ -16,16 +17,13 @@ public:
     {
         setObjectName(qt::ToQString(form.Name()));
         setAutoFillBackground(true);
+        FollowTheTheme();
+    }
 
-        // The window looks the same whether it is active or not, so that
-        // losing the focus (to the "Game Over" box, say) repaints nothing.
-        QPalette same_when_inactive = palette();
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto color_role = static_cast<QPalette::ColorRole>(role);
-            same_when_inactive.setBrush(QPalette::Inactive, color_role,
-                                        same_when_inactive.brush(QPalette::Active, color_role));
-        }
-        setPalette(same_when_inactive);
+    void SetColor(Color color)
+    {
+        color_ = color;
+        FollowTheTheme();
     }
 
 protected:
@@ -34,7 +32,7 @@ protected:
         // Spontaneous show events come from the desktop (restore from
         // minimised); only the program's own showing counts as OnShow.
         if (!event->spontaneous()) {
-            qt::Dispatch(form_.OnShow, &form_);
+            detail::Dispatch(form_.App(), form_.OnShow, &form_);
             FocusFirstControl();
         }
         QWidget::showEvent(event);
@@ -46,7 +44,31 @@ protected:
         form_.App().Terminate();
     }
 
+    // The toolkit passes the desktop's colour changes on to every window.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            FollowTheTheme();
+        return QWidget::event(event);
+    }
+
 private:
+    // Takes the desktop's colours as they are now, light or dark: the window's
+    // own colour where it names a desktop colour, and text in the desktop's
+    // text colour, which the labels inside take from the window. The window
+    // looks the same whether it is active or not, so that losing the focus
+    // (to the "Game Over" box, say) repaints nothing.
+    void FollowTheTheme()
+    {
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::Window, qt::ToQColor(color_));
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto color_role = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(QPalette::Inactive, color_role, palette.brush(QPalette::Active, color_role));
+        }
+        setPalette(palette);
+    }
+
     void FocusFirstControl()
     {
         if (focusWidget() != nullptr)
@@ -60,6 +82,7 @@ private:
     }
 
     Form& form_;
+    Color color_ = clBtnFace;
 };
 
 Form::Form(Application& application, std::string name)
@@ -96,12 +119,7 @@ void Form::SetBorderIcons(platform::BorderIcons icons)
     impl_->window->setWindowFlags(flags);
 }
 
-void Form::SetColor(platform::Color color)
-{
-    QPalette palette = impl_->window->palette();
-    palette.setColor(QPalette::Window, qt::ToQColor(color));
-    impl_->window->setPalette(palette);
-}
+void Form::SetColor(platform::Color color) { static_cast<FormWindow*>(impl_->window)->SetColor(color); }
 
 void Form::SetFont(const platform::Font& font) { impl_->window->setFont(qt::ToQFont(font)); }
 

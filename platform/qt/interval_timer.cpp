@@ -10,9 +10,10 @@
 #include <cstdlib>
 
 #include "platform/application.h"
+#include "platform/dispatch.h"
 #include "platform/form.h"
-#include "platform/form_impl.h"
-#include "platform/qt_support.h"
+#include "platform/qt/form_impl.h"
+#include "platform/qt/qt_support.h"
 
 namespace platform {
 
@@ -42,9 +43,9 @@ IntervalTimer::IntervalTimer(Form& owner, std::string name)
         std::uint64_t periods = 0;
         if (::read(impl_->descriptor, &periods, sizeof periods) != sizeof periods || periods == 0)
             return;
-        if (application.Quitting())
+        if (!application.HandlersLive())
             return;
-        qt::Dispatch(on_timer_, this);
+        detail::Dispatch(application, on_timer_, this);
         qt::UpdateMarkedCells();
     });
 }
@@ -71,7 +72,7 @@ void IntervalTimer::SetEnabled(bool enabled)
     Restart();
 }
 
-void IntervalTimer::SetOnTimer(std::function<void(Component* Sender)> handler)
+void IntervalTimer::SetOnTimer(NotifyEvent handler)
 {
     const bool was_running = Running();
     on_timer_ = std::move(handler);

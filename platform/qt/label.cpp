@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "platform/form.h"
-#include "platform/form_impl.h"
-#include "platform/qt_support.h"
+#include "platform/qt/form_impl.h"
+#include "platform/qt/qt_support.h"
 
 namespace platform {
 

@@ -6,13 +6,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QMessageBox>
 #include <QPalette>
 #include <QString>
 
-#include <exception>
 #include <string_view>
-#include <utility>
 
 #include "platform/component.h"
 
@@ -36,11 +33,17 @@ inline QColor ToQColor(const Color& color)
     return QColor(color.red, color.green, color.blue);
 }
 
+// Where the layout's face is missing, as "Yu Gothic" and "MS Sans Serif" are
+// on most Linux desktops, Liberation Sans stands in: it has the widths of the
+// desktop's common sans-serif face, and keeps the layout's labels clear of
+// the board. Glyphs are fitted to whole pixels, as on the desktop the
+// layout was drawn on, which keeps text as crisp and as narrow.
 inline QFont ToQFont(const Font& font)
 {
     QFont result;
-    result.setFamilies({ToQString(font.Name)});
-    result.setStyleHint(QFont::SansSerif);  // stands in where the face is missing
+    result.setFamilies({ToQString(font.Name), QStringLiteral("Liberation Sans")});
+    result.setStyleHint(QFont::SansSerif);  // the last resort
+    result.setHintingPreference(QFont::PreferFullHinting);
     result.setPixelSize(font.Height);
     result.setBold(font.Bold);
     return result;
@@ -50,20 +53,5 @@ inline QFont ToQFont(const Font& font)
 // without waiting for the loop's next turn: a tick or a typed character then
 // wakes the program once, not twice, before its repaint.
 void UpdateMarkedCells();
-
-// Runs an event handler. An error it raises is shown in a box, and the event
-// loop goes on, so one failing handler never takes the game down.
-template <class Handler, class... Args>
-void Dispatch(const Handler& handler, Args&&... args)
-{
-    if (!handler)
-        return;
-    try {
-        handler(std::forward<Args>(args)...);
-    } catch (const std::exception& error) {
-        QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(),
-                              QString::fromUtf8(error.what()));
-    }
-}
 
 } // namespace platform::qt

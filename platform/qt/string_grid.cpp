@@ -12,9 +12,10 @@
 #include <cstdlib>
 
 #include "platform/application.h"
+#include "platform/dispatch.h"
 #include "platform/form.h"
-#include "platform/form_impl.h"
-#include "platform/qt_support.h"
+#include "platform/qt/form_impl.h"
+#include "platform/qt/qt_support.h"
 
 namespace platform {
 
@@ -139,15 +140,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const QString typed = event->text();
-        if (application_.Quitting())
+        if (!application_.HandlersLive())
             return;
-        if (typed.isEmpty()) {
+        // A letter typed with Alt is the desktop's (a menu's accelerator, a
+        // shortcut), not a character typed into the grid.
+        if (typed.isEmpty() || (event->modifiers() & Qt::AltModifier)) {
             QFrame::keyPressEvent(event);
             return;
         }
         for (const QChar character : typed) {
             char16_t key = character.unicode();
-            qt::Dispatch(grid_.OnKeyPress, &grid_, key);
+            detail::Dispatch(application_, grid_.OnKeyPress, &grid_, key);
         }
         qt::UpdateMarkedCells();
     }
@@ -187,8 +190,11 @@ private:
         marked.clear();
         if (runs.empty())
             return;
+        // The runs come row by row, left to right, so each one extends the
+        // region at its end, which costs the region no search.
         QRegion region;
-        region.setRects(runs.data(), static_cast<int>(runs.size()));
+        for (const QRect& run : runs)
+            region += run;
         update(region.translated(contentsRect().topLeft()));
     }
 
@@ -218,8 +224,8 @@ private:
         if (grid_.OnDrawCell) {
             Canvas& canvas = grid_.Canvas();
             canvas.painter_ = &canvas_painter;
-            qt::Dispatch(grid_.OnDrawCell, &grid_, column, row,
-                         Rect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, CellState{});
+            detail::Dispatch(application_, grid_.OnDrawCell, &grid_, column, row,
+                             Rect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}, CellState{});
             canvas.painter_ = nullptr;
         }
     }
@@ -230,10 +236,12 @@ private:
     const QImage& CellWithText(const std::string& text, const QColor& background)
     {
         const QSize size(grid_.DefaultColWidth(), grid_.DefaultRowHeight());
-        if (size != drawn_size_ || background != drawn_background_ || font() != drawn_font_) {
+        const QColor pen = qt::ToQColor(clWindowText);
+        if (size != drawn_size_ || background != drawn_background_ || pen != drawn_pen_ || font() != drawn_font_) {
             cells_with_text_.clear();
             drawn_size_ = size;
             drawn_background_ = background;
+            drawn_pen_ = pen;
             drawn_font_ = font();
         }
         if (auto found = cells_with_text_.find(text); found != cells_with_text_.end())
@@ -242,7 +250,7 @@ private:
         cell.fill(background);
         QPainter painter(&cell);
         painter.setFont(font());
-        painter.setPen(qt::ToQColor(clWindowText));
+        painter.setPen(pen);
         painter.drawText(QRect(QPoint(2, 2), size), Qt::AlignLeft | Qt::AlignTop, qt::ToQString(text));
         painter.end();
         return cells_with_text_[text] = std::move(cell);
@@ -256,6 +264,7 @@ private:
     std::map<std::string, QImage, std::less<>> cells_with_text_;
     QSize drawn_size_;
     QColor drawn_background_;
+    QColor drawn_pen_;
     QFont drawn_font_;
     std::vector<bool> to_paint_;
 };

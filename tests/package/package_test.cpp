@@ -74,9 +74,11 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
     ASSERT_EQ(debs.size(), 1) << made.output.toStdString();
     const QString deb = out.filePath(debs.front());
 
-    // Its dependencies are the packages of the libraries the game links.
+    // Its dependencies are the packages of the libraries the game links, and
+    // the labels' font.
     const QString depends = RunCommand("dpkg-deb", {"-f", deb, "Depends"}).output;
-    for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6"})
+    for (const char* library :
+         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "fonts-liberation2 | fonts-liberation"})
         EXPECT_TRUE(depends.contains(library)) << library << " missing from: " << depends.toStdString();
     EXPECT_EQ(RunCommand("dpkg-deb", {"-f", deb, "Version"}).output.trimmed(), TELA_VERSION);
 

@@ -1,0 +1,50 @@
+// The application object's rules, the same whatever the toolkit beneath.
+
+#include "platform/application.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/form.h"
+
+namespace platform {
+
+void Application::HandleException(std::string_view message)
+{
+    if (error_waiting_)
+        return;  // a box is already on its way or open: one is enough
+    error_waiting_ = true;
+    // Shown from the loop, not from inside the handler's event: a modal box
+    // runs a loop of its own, which would otherwise run inside a timer's
+    // tick or a paint.
+    Post([this, text = std::string(message)] {
+        MessageBox(text, title_, MB_OK | MB_ICONERROR);
+        error_waiting_ = false;
+    });
+}
+
+bool Application::HandlersLive() const { return !Quitting() && !error_waiting_; }
+
+int Application::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
+{
+    return message_box_(text, caption, flags);
+}
+
+Application::MessageBoxHandler Application::SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    return std::exchange(message_box_, std::move(handler));
+}
+
+void Application::FormCreated(Form& form)
+{
+    if (main_form_ == nullptr)
+        main_form_ = &form;
+}
+
+void Application::FormDestroyed(Form& form)
+{
+    if (main_form_ == &form)
+        main_form_ = nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/qt/message_dialog.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace platform::qt {
+
+namespace {
+
+// Room a title bar may take besides its caption: the window's icon and up to
+// four buttons, as openbox's themes and most others draw them, with their
+// gaps. A box only as wide as its text would show a short caption as "..."
+// or not at all.
+constexpr int kTitleBarFurniture = 5 * 28;
+
+int WidthForCaption(const QString& caption)
+{
+    // Window managers draw captions bold more often than not.
+    QFont title_font = QApplication::font();
+    title_font.setBold(true);
+    return QFontMetrics(title_font).horizontalAdvance(caption) + kTitleBarFurniture;
+}
+
+} // namespace
+
+MessageDialog::MessageDialog(QWidget* owner, const QString& text, const QString& caption, bool error_sign)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint)
+{
+    setObjectName("message box");
+    setWindowTitle(caption);
+    setModal(true);
+
+    auto* message = new QLabel(text);
+    message->setObjectName("text");
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+
+    auto* ok = new QPushButton("OK");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* text_row = new QHBoxLayout;
+    if (error_sign) {
+        auto* sign = new QLabel;
+        sign->setObjectName("sign");
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(size));
+        text_row->addWidget(sign);
+    }
+    text_row->addWidget(message, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(text_row);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    // The box takes the size its contents need and keeps it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const QMargins margins = layout->contentsMargins();
+    message->setMinimumWidth(WidthForCaption(caption) - margins.left() - margins.right() -
+                             (error_sign ? text_row->itemAt(0)->sizeHint().width() + text_row->spacing() : 0));
+}
+
+} // namespace platform::qt

@@ -1,0 +1,190 @@
+// The layer's promises about the program's handlers, through the real event
+// loop: a failing handler is shown in one box at a time while nothing else
+// is handed to the program, and the loop goes on; a handler may replace or
+// remove itself while it runs.
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/interval_timer.h"
+#include "platform/string_grid.h"
+#include "tests/support.h"
+
+namespace {
+
+// A window with a grid and a 10 ms timer, and message boxes that record
+// what they show and, like a real box, run an event loop of their own for
+// a while before they are dismissed.
+class HandlerTest : public ::testing::Test {
+protected:
+    HandlerTest()
+    {
+        grid.SetBounds(0, 0, 100, 100);
+        grid.SetDefaultColWidth(8);  // all 5 x 5 cells in view
+        grid.SetDefaultRowHeight(8);
+        timer.SetInterval(10);
+        real_box_ = tests::application->SetMessageBoxHandler(
+            [this](std::string_view text, std::string_view caption, unsigned flags) {
+                Box box{std::string(text), std::string(caption), flags, ticks, keys};
+                ++open_boxes;
+                most_open_boxes = std::max(most_open_boxes, open_boxes);
+                WhileTheBoxIsOpen();
+                QEventLoop box_loop;
+                QTimer::singleShot(100, &box_loop, &QEventLoop::quit);
+                box_loop.exec();
+                box.ticks_after = ticks;
+                box.keys_after = keys;
+                boxes.push_back(box);
+                --open_boxes;
+                if (static_cast<int>(boxes.size()) == boxes_to_see)
+                    tests::application->Terminate();
+                return platform::IDOK;
+            });
+    }
+
+    ~HandlerTest() override { tests::application->SetMessageBoxHandler(real_box_); }
+
+    // What a test does while the box is open: by default, type on the grid.
+    virtual void WhileTheBoxIsOpen() { QTest::keyClicks(tests::Widget("grid"), "abc"); }
+
+    struct Box {
+        std::string text;
+        std::string caption;
+        unsigned flags;
+        int ticks_before;
+        int keys_before;
+        int ticks_after = 0;
+        int keys_after = 0;
+    };
+
+    platform::Form window{*tests::application, "window"};
+    platform::StringGrid grid{window, "grid"};
+    platform::IntervalTimer timer{window, "timer"};
+    int ticks = 0;
+    int keys = 0;
+    int open_boxes = 0;
+    int most_open_boxes = 0;
+    int boxes_to_see = 3;
+    std::vector<Box> boxes;
+
+private:
+    platform::Application::MessageBoxHandler real_box_;
+};
+
+TEST_F(HandlerTest, FailingTimerHandlerShowsOneBoxAtATimeAndTheLoopGoesOn)
+{
+    timer.SetOnTimer([this](platform::Component*) {
+        ++ticks;
+        throw std::runtime_error("tick " + std::to_string(ticks) + " went wrong");
+    });
+    grid.OnKeyPress = [this](platform::Component*, char16_t&) { ++keys; };
+
+    EXPECT_EQ(tests::application->Run(), 0);
+
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(most_open_boxes, 1) << "a box opened inside another";
+    for (const Box& box : boxes) {
+        EXPECT_EQ(box.caption, tests::application->Title());
+        EXPECT_EQ(box.flags, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_EQ(box.ticks_after, box.ticks_before) << "a tick was handled while its box was open";
+        EXPECT_EQ(box.keys_after, box.keys_before) << "a key was handled while its box was open";
+    }
+    // Each box tells the error that opened it, and the timer went on after it.
+    EXPECT_EQ(boxes[0].text, "tick 1 went wrong");
+    EXPECT_EQ(boxes[1].text, "tick 2 went wrong");
+    EXPECT_EQ(boxes[2].text, "tick 3 went wrong");
+}
+
+TEST_F(HandlerTest, FailingKeyHandlerShowsItsErrorOnceTheKeyIsDone)
+{
+    boxes_to_see = 1;
+    grid.OnKeyPress = [this](platform::Component*, char16_t& key) {
+        ++keys;
+        if (key == u'x')
+            throw std::runtime_error("no x here");
+    };
+    QTimer::singleShot(0, [] { QTest::keyClicks(tests::Widget("grid"), "ax"); });
+
+    EXPECT_EQ(tests::application->Run(), 0);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "no x here");
+    EXPECT_EQ(boxes[0].keys_before, 2);
+    EXPECT_EQ(boxes[0].keys_after, 2) << "a key was handled while the box was open";
+}
+
+class PaintingHandlerTest : public HandlerTest {
+protected:
+    void WhileTheBoxIsOpen() override
+    {
+        box_during_paint = tests::Widget("grid")->paintingActive();
+        grid.Cells(1, 1) = "y";  // painted behind the box, failing again
+    }
+
+    bool box_during_paint = true;
+};
+
+TEST_F(PaintingHandlerTest, FailingPaintHandlerShowsOneBoxAfterThePaintAndTheGridGoesOnPainting)
+{
+    boxes_to_see = 1;
+    int cells_drawn = 0;
+    grid.OnDrawCell = [&](platform::Component*, int, int, platform::Rect, platform::CellState) {
+        ++cells_drawn;
+        throw std::runtime_error("cannot draw");
+    };
+    EXPECT_EQ(tests::application->Run(), 0);
+
+    ASSERT_EQ(boxes.size(), 1u) << "one box for every failing cell of the paint, and of the next";
+    EXPECT_EQ(boxes[0].text, "cannot draw");
+    EXPECT_FALSE(box_during_paint);
+    EXPECT_EQ(cells_drawn, 25 + 1) << "every cell of the first paint, then the one written";
+}
+
+TEST_F(HandlerTest, TimerHandlerMayRemoveOrReplaceItselfWhileItRuns)
+{
+    // Captures on the heap, which the handler still reads after it has
+    // removed itself.
+    const std::string said_first = std::string(100, 'a');
+    std::vector<std::string> heard;
+    timer.SetOnTimer([&, said = said_first](platform::Component*) {
+        timer.SetOnTimer(nullptr);
+        heard.push_back(said);
+    });
+    ASSERT_TRUE(tests::RunUntil([&] { return !heard.empty(); }));
+    tests::RunFor(100);
+    EXPECT_EQ(heard, std::vector<std::string>{said_first}) << "a removed handler ticked again";
+    EXPECT_FALSE(timer.Running());
+
+    const std::string said_next = std::string(100, 'b');
+    timer.SetOnTimer([&, said = said_first](platform::Component*) {
+        timer.SetOnTimer([&](platform::Component*) { heard.push_back(said_next); });
+        heard.push_back(said);
+    });
+    ASSERT_TRUE(tests::RunUntil([&] { return heard.size() >= 3; }));
+    EXPECT_EQ(heard[1], said_first);
+    EXPECT_EQ(heard[2], said_next);
+}
+
+TEST_F(HandlerTest, KeyHandlerMayReplaceItselfWhileItRuns)
+{
+    std::u16string first;
+    std::u16string then;
+    grid.OnKeyPress = [&, log = std::u16string(100, u'-')](platform::Component*, char16_t& key) {
+        grid.OnKeyPress = [&](platform::Component*, char16_t& next) { then += next; };
+        first = log.substr(0, 1) + key;
+    };
+    window.Show();
+    QTest::keyClicks(tests::Widget("grid"), "xyz");
+    EXPECT_EQ(first, u"-x");
+    EXPECT_EQ(then, u"yz");
+}
+
+} // namespace
