@@ -48,6 +48,13 @@ public:
     // windows. Returns the loop's exit status, 0.
     int Run();
 
+    // Handles every event that is waiting, due ticks among them, and returns
+    // without waiting for more.
+    void ProcessMessages();
+    // Waits until an event comes (a message, a tick, a posted task), handles
+    // what has come, and returns.
+    void HandleMessage();
+
     // Asks the event loop to stop. The caller runs on to its end; the loop
     // stops when it takes the request, after the events queued before it.
     // From the request on, the program is quitting: typed characters and

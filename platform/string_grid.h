@@ -19,6 +19,11 @@ struct Brush {
     platform::Color Color = clWhite;
 };
 
+namespace detail {
+class GridPainter;
+struct Pixels;
+} // namespace detail
+
 // What a cell-drawing handler draws with: valid while the grid paints a cell.
 class Canvas {
 public:
@@ -28,9 +33,8 @@ public:
     void FillRect(const Rect& rect);
 
 private:
-    friend class GridWidget;
-    struct Painter;
-    Painter* painter_ = nullptr;
+    friend class detail::GridPainter;
+    detail::Pixels* picture_ = nullptr;  // while a cell is painted
 };
 
 // The states a cell is drawn in. This grid draws no current cell, selection or
@@ -112,6 +116,15 @@ private:
     const std::string& Read(int column, int row) const { return *cells_[Index(column, row)]; }
     void Write(int column, int row, std::string_view text);
     void Resize(int col_count, int row_count);
+    void StartEmpty();  // every cell empty, none marked
+
+    // The toolkit's part: the whole grid is to be painted again; the cells
+    // written so far are to be repainted once the running handler returns.
+    void Invalidate();
+    void ScheduleRepaint();
+    // The cells written since the last call whose text did change, as runs
+    // of neighbouring cells in a row, in the client area, row by row.
+    std::vector<Rect> TakeChangedCells();
 
     std::size_t Index(int column, int row) const
     {
@@ -125,6 +138,7 @@ private:
     [[noreturn]] void OutsideTheGrid(int column, int row) const;
 
     friend class GridWidget;
+    friend class detail::GridPainter;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     platform::Canvas canvas_;
@@ -138,6 +152,7 @@ private:
     // The cells written since the window last took them for repainting, in
     // the order of their first write, each with the text it had before it.
     std::vector<std::pair<std::size_t, const std::string*>> marked_;
+    std::vector<std::pair<std::size_t, const std::string*>> taken_;
     std::vector<bool> is_marked_;
     int col_count_ = 5;
     int row_count_ = 5;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/grid_painter.h"
 #include "platform/qt/form_impl.h"
 #include "platform/qt/message_dialog.h"
 #include "platform/qt/qt_support.h"
@@ -141,6 +142,10 @@ int Application::Run()
     return status;
 }
 
+void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Application::HandleMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
 void Application::Terminate()
 {
     if (impl_->quit_requested)
@@ -156,6 +161,8 @@ void Application::Post(std::function<void()> task)
 {
     QMetaObject::invokeMethod(impl_->toolkit.get(), std::move(task), Qt::QueuedConnection);
 }
+
+std::uint32_t detail::Rgb(const Color& color) { return qt::ToQColor(color).rgb(); }
 
 int Application::ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags)
 {

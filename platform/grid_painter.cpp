@@ -1,0 +1,102 @@
+#include "platform/grid_painter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/application.h"
+#include "platform/dispatch.h"
+#include "platform/string_grid.h"
+
+namespace platform {
+
+namespace detail {
+
+void Fill(Pixels& picture, const Rect& rect, std::uint32_t colour)
+{
+    const int left = std::max(rect.Left, 0);
+    const int right = std::min(rect.Right, picture.width);
+    for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, picture.height); ++y)
+        std::fill(picture.Line(y) + left, picture.Line(y) + std::max(left, right), colour);
+}
+
+GridPainter::GridPainter(StringGrid& grid, Application& application, TextCell text_cell)
+    : grid_(grid), application_(application), text_cell_(std::move(text_cell))
+{
+}
+
+void GridPainter::Paint(const std::vector<Rect>& rects)
+{
+    const int width = grid_.DefaultColWidth();
+    const int height = grid_.DefaultRowHeight();
+    const int columns = grid_.ColCount();
+    const int rows = grid_.RowCount();
+    if (picture_.width != columns * width || picture_.height != rows * height)
+        picture_ = Pixels(columns * width, rows * height, 0xff000000u);
+
+    // Which cells the rectangles touch; then those cells, in the grid's order.
+    to_paint_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), false);
+    for (const Rect& rect : rects) {
+        const int last_row = std::min((rect.Bottom - 1) / height, rows - 1);
+        const int last_column = std::min((rect.Right - 1) / width, columns - 1);
+        for (int row = std::max(rect.Top / height, 0); row <= last_row; ++row) {
+            for (int column = std::max(rect.Left / width, 0); column <= last_column; ++column)
+                to_paint_[grid_.Index(column, row)] = true;
+        }
+    }
+    const std::uint32_t background = Rgb(grid_.Color());
+    const std::uint32_t pen = Rgb(clWindowText);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (to_paint_[grid_.Index(column, row)])
+                PaintCell(column, row, background, pen);
+        }
+    }
+}
+
+// The grid's own drawing of a cell, then the program's.
+void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::uint32_t pen)
+{
+    const int width = grid_.DefaultColWidth();
+    const int height = grid_.DefaultRowHeight();
+    const Rect rect{column * width, row * height, (column + 1) * width, (row + 1) * height};
+    const std::string& text = grid_.Cells(column, row);
+    if (text.empty()) {
+        Fill(picture_, rect, background);
+    } else {
+        const Pixels& cell = CellWithText(text, background, pen);
+        for (int y = 0; y < height; ++y)
+            std::copy(cell.Line(y), cell.Line(y) + width, picture_.Line(rect.Top + y) + rect.Left);
+    }
+    if (grid_.OnDrawCell) {
+        Canvas& canvas = grid_.Canvas();
+        canvas.picture_ = &picture_;
+        Dispatch(application_, grid_.OnDrawCell, &grid_, column, row, rect, CellState{});
+        canvas.picture_ = nullptr;
+    }
+}
+
+const Pixels& GridPainter::CellWithText(const std::string& text, std::uint32_t background, std::uint32_t pen)
+{
+    const int width = grid_.DefaultColWidth();
+    const int height = grid_.DefaultRowHeight();
+    if (background != text_background_ || pen != text_pen_ ||
+        (!text_cells_.empty() && (text_cells_.begin()->second.width != width ||
+                                  text_cells_.begin()->second.height != height))) {
+        text_cells_.clear();
+        text_background_ = background;
+        text_pen_ = pen;
+    }
+    if (auto found = text_cells_.find(text); found != text_cells_.end())
+        return found->second;
+    return text_cells_[text] = text_cell_(text, width, height, background, pen);
+}
+
+} // namespace detail
+
+void Canvas::FillRect(const Rect& rect)
+{
+    if (picture_ != nullptr)  // only while a cell is being painted
+        detail::Fill(*picture_, rect, detail::Rgb(Brush.Color));
+}
+
+} // namespace platform
