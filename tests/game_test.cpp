@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <QThread>
-#include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "app/tela.h"
 #include "game/board.h"
 #include "tests/support.h"
+#include "tests/toolkit.h"
 
 namespace {
 
@@ -37,8 +37,14 @@ TEST(Game, PlayedToTheEndThroughTheEventLoop)
         timers_on_at_the_end = window.Timer.Enabled() || window.timer_score.Enabled();
         return platform::IDOK;
     });
-    // Out of the first car's way, into the second's.
-    QTimer::singleShot(300, [] { QTest::keyClicks(tests::Widget("mat"), "ddDd"); });
+    // Out of the first car's way, into the second's, 300 ms after the start.
+    platform::Form player_window(*tests::application, "player");
+    platform::IntervalTimer player(player_window, "player's timer");
+    player.SetInterval(300);
+    player.SetOnTimer([&](platform::Component*) {
+        player.SetEnabled(false);
+        tests::Type(window.mat, u"ddDd");
+    });
 
     EXPECT_EQ(tests::application->Run(), 0);
     tests::application->SetMessageBoxHandler(real_box);
@@ -72,10 +78,10 @@ TEST(Game, NothingIsHandledOnceTheProgramIsQuitting)
     window.Timer.SetOnTimer([&](platform::Component*) { ++ticks; });
 
     tests::application->Terminate();
-    QTest::keyClicks(tests::Widget("mat"), "ddd");
+    tests::Type(window.mat, u"ddd");
     EXPECT_EQ(tests::PlayerCarColumn(window.mat), 15);
 
-    QThread::msleep(50);  // ticks fall due; the quit request is ahead of them
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // ticks fall due; the quit request is ahead of them
     EXPECT_EQ(tests::application->Run(), 0);
     EXPECT_EQ(ticks, 0);
 }

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTest>
-#include <QTimer>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +13,7 @@
 #include "platform/interval_timer.h"
 #include "platform/string_grid.h"
 #include "tests/support.h"
+#include "tests/toolkit.h"
 
 namespace {
 
@@ -37,9 +34,7 @@ protected:
                 ++open_boxes;
                 most_open_boxes = std::max(most_open_boxes, open_boxes);
                 WhileTheBoxIsOpen();
-                QEventLoop box_loop;
-                QTimer::singleShot(100, &box_loop, &QEventLoop::quit);
-                box_loop.exec();
+                tests::RunModalLoopFor(100);
                 box.ticks_after = ticks;
                 box.keys_after = keys;
                 boxes.push_back(box);
@@ -53,7 +48,7 @@ protected:
     ~HandlerTest() override { tests::application->SetMessageBoxHandler(real_box_); }
 
     // What a test does while the box is open: by default, type on the grid.
-    virtual void WhileTheBoxIsOpen() { QTest::keyClicks(tests::Widget("grid"), "abc"); }
+    virtual void WhileTheBoxIsOpen() { tests::Type(grid, u"abc"); }
 
     struct Box {
         std::string text;
@@ -111,7 +106,10 @@ TEST_F(HandlerTest, FailingKeyHandlerShowsItsErrorOnceTheKeyIsDone)
         if (key == u'x')
             throw std::runtime_error("no x here");
     };
-    QTimer::singleShot(0, [] { QTest::keyClicks(tests::Widget("grid"), "ax"); });
+    timer.SetOnTimer([this](platform::Component*) {
+        timer.SetOnTimer(nullptr);
+        tests::Type(grid, u"ax");
+    });
 
     EXPECT_EQ(tests::application->Run(), 0);
 
@@ -125,17 +123,17 @@ class PaintingHandlerTest : public HandlerTest {
 protected:
     void WhileTheBoxIsOpen() override
     {
-        box_during_paint = tests::Widget("grid")->paintingActive();
+        cells_drawn_before_box = cells_drawn;
         grid.Cells(1, 1) = "y";  // painted behind the box, failing again
     }
 
-    bool box_during_paint = true;
+    int cells_drawn = 0;
+    int cells_drawn_before_box = 0;
 };
 
 TEST_F(PaintingHandlerTest, FailingPaintHandlerShowsOneBoxAfterThePaintAndTheGridGoesOnPainting)
 {
     boxes_to_see = 1;
-    int cells_drawn = 0;
     grid.OnDrawCell = [&](platform::Component*, int, int, platform::Rect, platform::CellState) {
         ++cells_drawn;
         throw std::runtime_error("cannot draw");
@@ -144,7 +142,7 @@ TEST_F(PaintingHandlerTest, FailingPaintHandlerShowsOneBoxAfterThePaintAndTheGri
 
     ASSERT_EQ(boxes.size(), 1u) << "one box for every failing cell of the paint, and of the next";
     EXPECT_EQ(boxes[0].text, "cannot draw");
-    EXPECT_FALSE(box_during_paint);
+    EXPECT_EQ(cells_drawn_before_box, 25) << "the box opened before the paint was done";
     EXPECT_EQ(cells_drawn, 25 + 1) << "every cell of the first paint, then the one written";
 }
 
@@ -182,7 +180,7 @@ TEST_F(HandlerTest, KeyHandlerMayReplaceItselfWhileItRuns)
         first = log.substr(0, 1) + key;
     };
     window.Show();
-    QTest::keyClicks(tests::Widget("grid"), "xyz");
+    tests::Type(grid, u"xyz");
     EXPECT_EQ(first, u"-x");
     EXPECT_EQ(then, u"yz");
 }

@@ -1,11 +1,10 @@
 // Steering the player's car with typed characters.
 
-#include <QTest>
-
 #include <algorithm>
 
 #include "game/steering.h"
 #include "tests/game_fixture.h"
+#include "tests/toolkit.h"
 
 namespace {
 
@@ -84,29 +83,26 @@ TEST_F(SteeringTest, TypedCharacterIsLeftAsItWas)
 
 TEST_F(SteeringTest, OtherKeysOnTheRealBoardChangeNothing)
 {
-    QWidget* board = tests::Widget("mat");
     const auto before = tests::BoardPicture(Board());
-    const Qt::Key keys[] = {Qt::Key_W,     Qt::Key_S,    Qt::Key_0,     Qt::Key_9,      Qt::Key_Space,
-                            Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                            Qt::Key_Down,  Qt::Key_Tab,  Qt::Key_Escape, Qt::Key_Backspace};
-    for (const Qt::Key key : keys)
-        QTest::keyClick(board, key);
-    QTest::keyClicks(board, "WwSs0123456789 qQeE.-");
-    QTest::keyClick(board, Qt::Key_Right, Qt::ShiftModifier);
+    using tests::Key;
+    for (const Key key : {Key::Return, Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Escape,
+                          Key::Backspace, Key::F1, Key::Shift})
+        tests::Press(Board(), key);
+    tests::Type(Board(), u"WwSs0123456789 qQeE.-");
     EXPECT_EQ(tests::BoardPicture(Board()), before);
 
     // Letters typed with Alt are the desktop's (menus, shortcuts), not the game's.
-    for (const Qt::KeyboardModifiers alt : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
-        QTest::keyClick(board, Qt::Key_D, alt);
+    for (const bool shift : {false, true}) {
+        tests::TypeWithAlt(Board(), u'd', shift);
         EXPECT_EQ(tests::BoardPicture(Board()), before);
-        QTest::keyClick(board, Qt::Key_A, alt);
+        tests::TypeWithAlt(Board(), u'a', shift);
         EXPECT_EQ(tests::BoardPicture(Board()), before);
     }
 
     // The same board does steer on the characters that steer.
-    QTest::keyClicks(board, "dD");
+    tests::Type(Board(), u"dD");
     EXPECT_EQ(tests::PlayerCarColumn(Board()), 17);
-    QTest::keyClicks(board, "aaA");
+    tests::Type(Board(), u"aaA");
     EXPECT_EQ(tests::PlayerCarColumn(Board()), 14);
 }
 

@@ -1,87 +1,30 @@
 #include "tests/support.h"
 
-#include <QCoreApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
+#include <chrono>
+#include <thread>
 
 namespace tests {
 
 platform::Application* application = nullptr;
 
-QWidget* Widget(const char* name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == name)
-            return window;
-        if (auto* child = window->findChild<QWidget*>(name))
-            return child;
-    }
-    return nullptr;
-}
-
 bool RunUntil(const std::function<bool()>& done, int timeout_ms)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
-        if (clock.elapsed() > timeout_ms)
+        if (std::chrono::steady_clock::now() > give_up)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+        application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
 void RunFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
-void WhenBoxOpens(std::function<void(QDialog* box)> look)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, look = std::move(look)] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        look(box);
-    });
-    poll->start(10);
-}
-
-BoxSeen LookAt(QDialog* box)
-{
-    BoxSeen seen;
-    seen.title = box->windowTitle();
-    seen.modal = box->isModal();
-    seen.owner = box->parentWidget();
-    bool picture = false;
-    for (const QLabel* label : box->findChildren<QLabel*>()) {
-        picture = picture || !label->pixmap().isNull();
-        seen.text += label->text();
-    }
-    for (const QPushButton* button : box->findChildren<QPushButton*>()) {
-        picture = picture || !button->icon().isNull();
-        seen.buttons << button->text();
-    }
-    seen.any_picture = picture;
-    return seen;
-}
-
-void ClickOk(QDialog* box)
-{
-    for (QPushButton* button : box->findChildren<QPushButton*>()) {
-        if (button->text() == "OK")
-            button->click();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

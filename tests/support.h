@@ -1,14 +1,7 @@
 #pragma once
 
-// What the tests share: the application, the game's window found by name,
+// What the tests share: the application, the event loop run for a while,
 // pictures of the board, and a random source whose draws a test chooses.
-
-#include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QStringList>
-#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -23,31 +16,12 @@ namespace tests {
 
 extern platform::Application* application;
 
-// The toolkit widget of a component of the game's window, by its name.
-QWidget* Widget(const char* name);
-
 // Lets the event loop run until `done` holds or `timeout_ms` has passed;
 // says whether it holds.
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 
 // Lets the event loop run for `ms` milliseconds.
 void RunFor(int ms);
-
-// What a message box of the layer shows.
-struct BoxSeen {
-    QString text;
-    QString title;
-    QStringList buttons;
-    bool any_picture = true;  // a sign beside the text, or an icon on a button
-    bool modal = false;
-    QWidget* owner = nullptr;
-};
-
-// Calls `look` once with the layer's message box, when one is open, from
-// inside the box's own event loop.
-void WhenBoxOpens(std::function<void(QDialog* box)> look);
-BoxSeen LookAt(QDialog* box);
-void ClickOk(QDialog* box);
 
 // The board as a picture: one string a row, 'C', 'X' or '.' a cell, or '?'
 // for any other text. The second form pictures only `width` x `height` cells

@@ -1,7 +1,7 @@
 // The game tick: falling obstacles, the hit and the end of the game.
 
-
 #include "tests/game_fixture.h"
+#include "tests/toolkit.h"
 
 namespace {
 
@@ -103,22 +103,21 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoSignAndTheBoardShowsTheHitBehind
     tests::BoxSeen seen;
     int painted_behind_box = 0;
     // Looks at the box once the window behind it has painted, or has had
-    // five seconds to, then clicks OK.
-    tests::WhenBoxOpens([&](QDialog* box) {
+    // five seconds to, then dismisses it with OK.
+    tests::WhenBoxOpens([&](const tests::BoxSeen& box) {
         if (!tests::RunUntil([&] { return painted >= 2; }))
             ADD_FAILURE() << "the board did not repaint behind the box";
         painted_behind_box = painted;
-        seen = tests::LookAt(box);
-        tests::ClickOk(box);
+        seen = box;
     });
     Tick();
 
     EXPECT_EQ(seen.text, "Game Over");
     EXPECT_EQ(seen.title, ":/");
-    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+    EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
     EXPECT_FALSE(seen.any_picture) << "no sign, and no icon on its button";
     EXPECT_TRUE(seen.modal);
-    EXPECT_EQ(seen.owner, tests::Widget("tela")) << "it belongs to the game's window";
+    EXPECT_TRUE(seen.owned_by_main_window) << "it belongs to the game's window";
     // The cells the hit changed, (15, 60) and (15, 61), were painted while the
     // box was open.
     EXPECT_EQ(painted_behind_box, 2);

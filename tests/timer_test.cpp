@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
-
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/form.h"
@@ -23,14 +22,21 @@ protected:
     void Start(unsigned interval)
     {
         timer.SetInterval(interval);
-        clock.start();
-        timer.SetOnTimer([this](platform::Component*) { ticks.push_back(clock.elapsed()); });
+        started = Clock::now();
+        timer.SetOnTimer([this](platform::Component*) { ticks.push_back(Elapsed()); });
     }
 
     platform::Form window{*tests::application};
     platform::IntervalTimer timer{window, "timer"};
-    QElapsedTimer clock;
-    std::vector<qint64> ticks;
+    using Clock = std::chrono::steady_clock;
+    // Milliseconds since `started`.
+    long long Elapsed() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    }
+
+    Clock::time_point started = Clock::now();
+    std::vector<long long> ticks;
 };
 
 TEST_F(TimerTest, IsCreatedOnWithOneSecond)
@@ -41,8 +47,8 @@ TEST_F(TimerTest, IsCreatedOnWithOneSecond)
 
 TEST_F(TimerTest, TimerLeftAtItsDefaultTicksEverySecondOnceItHasAHandler)
 {
-    clock.start();
-    timer.SetOnTimer([this](platform::Component*) { ticks.push_back(clock.elapsed()); });
+    started = Clock::now();
+    timer.SetOnTimer([this](platform::Component*) { ticks.push_back(Elapsed()); });
     ASSERT_TRUE(tests::RunUntil([&] { return !ticks.empty(); }, 5000));
     EXPECT_GE(ticks.front(), 999);
 }
@@ -61,7 +67,7 @@ TEST_F(TimerTest, ChangedIntervalRestartsThePeriod)
 {
     Start(5000);
     tests::RunFor(50);
-    const qint64 changed_at = clock.elapsed();
+    const long long changed_at = Elapsed();
     timer.SetInterval(300);
 
     ASSERT_TRUE(tests::RunUntil([&] { return !ticks.empty(); }));
@@ -101,14 +107,14 @@ TEST_F(TimerTest, LateTicksAreMergedNotQueued)
     // the ticks it missed would then deliver about twenty at once.
     int count = 0;
     timer.SetInterval(10);
-    clock.start();
+    started = Clock::now();
     timer.SetOnTimer([&](platform::Component*) {
         if (++count == 1)
-            QThread::msleep(200);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
     });
     tests::RunFor(300);
-    const qint64 elapsed = clock.elapsed();
-    const qint64 unblocked = elapsed - 200;
+    const long long elapsed = Elapsed();
+    const long long unblocked = elapsed - 200;
     EXPECT_LE(count, unblocked / 10 + 3) << count << " ticks in " << elapsed << " ms";
 }
 
