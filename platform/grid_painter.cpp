@@ -26,8 +26,8 @@ GridPainter::GridPainter(StringGrid& grid, Application& application, TextCell te
 
 void GridPainter::Paint(const std::vector<Rect>& rects)
 {
-    const int width = grid_.DefaultColWidth();
-    const int height = grid_.DefaultRowHeight();
+    const int width = grid_.CellWidth();
+    const int height = grid_.CellHeight();
     const int columns = grid_.ColCount();
     const int rows = grid_.RowCount();
     if (picture_.width != columns * width || picture_.height != rows * height)
@@ -56,8 +56,8 @@ void GridPainter::Paint(const std::vector<Rect>& rects)
 // The grid's own drawing of a cell, then the program's.
 void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::uint32_t pen)
 {
-    const int width = grid_.DefaultColWidth();
-    const int height = grid_.DefaultRowHeight();
+    const int width = grid_.CellWidth();
+    const int height = grid_.CellHeight();
     const Rect rect{column * width, row * height, (column + 1) * width, (row + 1) * height};
     const std::string& text = grid_.Cells(column, row);
     if (text.empty()) {
@@ -77,8 +77,8 @@ void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::
 
 const Pixels& GridPainter::CellWithText(const std::string& text, std::uint32_t background, std::uint32_t pen)
 {
-    const int width = grid_.DefaultColWidth();
-    const int height = grid_.DefaultRowHeight();
+    const int width = grid_.CellWidth();
+    const int height = grid_.CellHeight();
     if (background != text_background_ || pen != text_pen_ ||
         (!text_cells_.empty() && (text_cells_.begin()->second.width != width ||
                                   text_cells_.begin()->second.height != height))) {

@@ -51,8 +51,8 @@ public:
     // touches, row by row and left to right, and only those.
     void Paint(const std::vector<Rect>& rects);
 
-    // The cells as last painted: ColCount x DefaultColWidth pixels wide,
-    // RowCount x DefaultRowHeight high, from the client area's top left.
+    // The cells as last painted: ColCount cells wide, RowCount high, of the
+    // size they have on the screen, from the client area's top left.
     const Pixels& Picture() const { return picture_; }
 
     // The grid's font has changed: cells with text are drawn anew.

@@ -35,6 +35,8 @@ public:
     bool Running() const;
 
 private:
+    // The toolkit's part: starts the period anew if the timer is enabled,
+    // has an interval and a handler, and stops its ticks otherwise.
     void Restart();
 
     struct Impl;

@@ -57,10 +57,10 @@ std::vector<Rect> StringGrid::TakeChangedCells()
         const int row = static_cast<int>(index) / col_count_;
         const int column = static_cast<int>(index) % col_count_;
         if (!runs.empty() && index == previous + 1 && column != 0) {
-            runs.back().Right += col_width_;
+            runs.back().Right += CellWidth();
         } else {
-            runs.push_back({column * col_width_, row * row_height_, (column + 1) * col_width_,
-                            (row + 1) * row_height_});
+            runs.push_back({column * CellWidth(), row * CellHeight(), (column + 1) * CellWidth(),
+                            (row + 1) * CellHeight()});
         }
         previous = index;
     }

@@ -102,8 +102,9 @@ public:
     platform::Canvas& Canvas() { return canvas_; }
 
     // Called for each painted cell after the grid drew it its own way. Rect is
-    // the cell in the client area: columns of DefaultColWidth from the left,
-    // rows of DefaultRowHeight from the top.
+    // the cell in the client area, in the screen's pixels: columns of
+    // DefaultColWidth from the left, rows of DefaultRowHeight from the top,
+    // scaled to the screen's density.
     DrawCellEvent OnDrawCell;
 
     // Called with each character typed while the grid has the keyboard focus.
@@ -119,9 +120,12 @@ private:
     void StartEmpty();  // every cell empty, none marked
 
     // The toolkit's part: the whole grid is to be painted again; the cells
-    // written so far are to be repainted once the running handler returns.
+    // written so far are to be repainted once the running handler returns;
+    // a cell's size on the screen, at its density.
     void Invalidate();
     void ScheduleRepaint();
+    int CellWidth() const;
+    int CellHeight() const;
     // The cells written since the last call whose text did change, as runs
     // of neighbouring cells in a row, in the client area, row by row.
     std::vector<Rect> TakeChangedCells();
@@ -137,7 +141,7 @@ private:
     }
     [[noreturn]] void OutsideTheGrid(int column, int row) const;
 
-    friend class GridWidget;
+    friend class GridControl;
     friend class detail::GridPainter;
     struct Impl;
     std::unique_ptr<Impl> impl_;

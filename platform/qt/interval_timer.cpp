@@ -56,30 +56,6 @@ IntervalTimer::~IntervalTimer()
     ::close(impl_->descriptor);
 }
 
-void IntervalTimer::SetInterval(unsigned milliseconds)
-{
-    if (milliseconds == interval_)
-        return;
-    interval_ = milliseconds;
-    Restart();
-}
-
-void IntervalTimer::SetEnabled(bool enabled)
-{
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    Restart();
-}
-
-void IntervalTimer::SetOnTimer(NotifyEvent handler)
-{
-    const bool was_running = Running();
-    on_timer_ = std::move(handler);
-    if (!was_running || !on_timer_)
-        Restart();
-}
-
 bool IntervalTimer::Running() const { return impl_->notifier->isEnabled(); }
 
 void IntervalTimer::Restart()

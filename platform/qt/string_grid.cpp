@@ -31,9 +31,9 @@ QImage ToQImage(const detail::Pixels& picture)
 } // namespace
 
 // The grid's widget: a 2-pixel sunken frame around a client area of cells.
-class GridWidget final : public QFrame {
+class GridControl final : public QFrame {
 public:
-    GridWidget(StringGrid& grid, Application& application, QWidget* parent)
+    GridControl(StringGrid& grid, Application& application, QWidget* parent)
         : QFrame(parent),
           grid_(grid),
           application_(application),
@@ -55,7 +55,7 @@ public:
         LiveGrids().push_back(this);
     }
 
-    ~GridWidget() override { std::erase(LiveGrids(), this); }
+    ~GridControl() override { std::erase(LiveGrids(), this); }
 
     // Asks for the marked cells to be repainted once the running handler has
     // returned: one request however many cells the handler writes. A timer
@@ -72,9 +72,9 @@ public:
         RepaintMarked();
     }
 
-    static std::vector<GridWidget*>& LiveGrids()
+    static std::vector<GridControl*>& LiveGrids()
     {
-        static std::vector<GridWidget*> grids;
+        static std::vector<GridControl*> grids;
         return grids;
     }
 
@@ -89,8 +89,7 @@ protected:
         const QRegion client = event->region().translated(-origin) & QRect(QPoint(0, 0), contentsRect().size());
         painter.translate(origin);
 
-        const QRect cells(0, 0, grid_.ColCount() * grid_.DefaultColWidth(),
-                          grid_.RowCount() * grid_.DefaultRowHeight());
+        const QRect cells(0, 0, grid_.ColCount() * grid_.CellWidth(), grid_.RowCount() * grid_.CellHeight());
         const QColor background = qt::ToQColor(grid_.Color());
         for (const QRect& strip : client - cells)
             painter.fillRect(strip, background);
@@ -171,24 +170,28 @@ private:
 
 void qt::UpdateMarkedCells()
 {
-    for (GridWidget* grid : GridWidget::LiveGrids())
+    for (GridControl* grid : GridControl::LiveGrids())
         grid->UpdateMarkedNow();
 }
 
 struct StringGrid::Impl {
-    GridWidget* widget;  // owned; a child of the form's window
+    GridControl* widget;  // owned; a child of the form's window
 };
 
 StringGrid::StringGrid(Form& parent, std::string name)
     : Component(std::move(name)), impl_(std::make_unique<Impl>())
 {
     StartEmpty();
-    impl_->widget = new GridWidget(*this, parent.App(), parent.impl_->window);
+    impl_->widget = new GridControl(*this, parent.App(), parent.impl_->window);
 }
 
 StringGrid::~StringGrid() { delete impl_->widget; }
 
 void StringGrid::Invalidate() { impl_->widget->update(); }
+
+// Qt scales the whole window to the screen's density itself.
+int StringGrid::CellWidth() const { return col_width_; }
+int StringGrid::CellHeight() const { return row_height_; }
 
 void StringGrid::ScheduleRepaint() { impl_->widget->ScheduleRepaint(); }
 

@@ -66,10 +66,20 @@ public:
         }
     }
 
-    // openbox's close keystroke, with the window brought back first.
+    // openbox's close keystroke, with the window brought to the front first.
+    // The game may have ended a moment ago: with its modal box open, openbox
+    // brings the box to the front instead of the game's window, and the
+    // keystroke closes the box, which ends the game as well. (An activation
+    // that waits for the game's own window would wait for good.)
     void Close(const QString& window) const
     {
-        Xdotool({"windowactivate", "--sync", window});
+        Xdotool({"windowactivate", window});
+        e2e::WaitUntil(
+            [&] {
+                const QString active = desktop_.Run("xdotool", {"getactivewindow"}).trimmed();
+                return active == window || desktop_.Run("xdotool", {"getwindowname", active}).trimmed() == ":/";
+            },
+            5000);
         Xdotool({"key", "alt+F4"});
     }
 

@@ -1,0 +1,172 @@
+#include "platform/application.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/form.h"
+#include "platform/grid_painter.h"
+#include "platform/win32/event_loop.h"
+#include "platform/win32/form_impl.h"
+#include "platform/win32/win32_support.h"
+
+namespace platform {
+
+namespace win32 {
+
+namespace {
+
+constexpr UINT kRunTask = WM_APP + 1;
+
+// A window of messages only, never shown: what the program posts to its own
+// loop arrives here, in order, also while a modal box runs its own loop.
+class TaskWindow final : public Window {
+public:
+    TaskWindow() { Create(L"tela.Tasks", 0, 0, L"", HWND_MESSAGE); }
+
+    void Post(std::function<void()> task)
+    {
+        tasks_.push_back(std::move(task));
+        PostMessageW(Handle(), kRunTask, 0, 0);
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override
+    {
+        if (message != kRunTask)
+            return Window::HandleMessage(message, w, l);
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        task();
+        return 0;
+    }
+
+private:
+    std::deque<std::function<void()>> tasks_;
+};
+
+bool SignalledNow(HANDLE signal) { return WaitForSingleObject(signal, 0) == WAIT_OBJECT_0; }
+
+} // namespace
+
+std::vector<TimerSource*>& LiveTimers()
+{
+    static std::vector<TimerSource*> timers;
+    return timers;
+}
+
+bool ProcessWaiting()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT)
+            return false;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    TickDueTimers();
+    return true;
+}
+
+void TickDueTimers()
+{
+    // A copy: a tick may make or remove timers.
+    const std::vector<TimerSource*> timers = LiveTimers();
+    for (TimerSource* timer : timers) {
+        if (std::find(LiveTimers().begin(), LiveTimers().end(), timer) == LiveTimers().end())
+            continue;
+        if (timer->due || SignalledNow(timer->Signal())) {
+            timer->due = false;
+            timer->Tick();
+        }
+    }
+}
+
+void WaitForSomething(DWORD milliseconds)
+{
+    std::vector<HANDLE> signals;
+    for (const TimerSource* timer : LiveTimers())
+        signals.push_back(timer->Signal());
+    const DWORD woken = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(signals.size()), signals.data(), milliseconds,
+                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + signals.size())
+        LiveTimers()[woken - WAIT_OBJECT_0]->due = true;
+}
+
+} // namespace win32
+
+struct Application::Impl {
+    win32::TaskWindow tasks;
+    bool quit_requested = false;
+};
+
+Application::Application(const char* /*program_path*/) : impl_(std::make_unique<Impl>())
+{
+    // The manifest asks for this too; a program without one (the tests)
+    // gets the same.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    title_ = std::filesystem::path(path).stem().string();
+}
+
+Application::~Application() { owned_forms_.clear(); }
+
+int Application::Run()
+{
+    if (main_form_ != nullptr)
+        main_form_->Show();
+    for (;;) {
+        if (!win32::ProcessWaiting())
+            break;
+        win32::WaitForSomething(INFINITE);
+    }
+    impl_->quit_requested = false;
+    error_waiting_ = false;
+    owned_forms_.clear();
+    return 0;
+}
+
+void Application::ProcessMessages()
+{
+    if (!win32::ProcessWaiting())
+        PostQuitMessage(0);  // for the loop it belongs to
+}
+
+void Application::HandleMessage()
+{
+    win32::WaitForSomething(INFINITE);
+    ProcessMessages();
+}
+
+void Application::Terminate()
+{
+    if (impl_->quit_requested)
+        return;
+    impl_->quit_requested = true;
+    // Posted, so that it waits behind what is already in the queue.
+    Post([] { PostQuitMessage(0); });
+}
+
+bool Application::Quitting() const { return impl_->quit_requested; }
+
+void Application::Post(std::function<void()> task) { impl_->tasks.Post(std::move(task)); }
+
+std::uint32_t detail::Rgb(const Color& color)
+{
+    const COLORREF value = win32::ToColorRef(color);
+    return 0xff000000u | (std::uint32_t(GetRValue(value)) << 16) | (std::uint32_t(GetGValue(value)) << 8) |
+           GetBValue(value);
+}
+
+int Application::ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags)
+{
+    const HWND owner = main_form_ != nullptr ? main_form_->impl_->window.Handle() : nullptr;
+    // The layer's flags are the system's own: no icon, or the error sign.
+    const UINT sign = (flags & MB_ICONERROR) != 0 ? win32::kMessageBoxErrorSign : 0;
+    MessageBoxW(owner, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), sign);
+    return IDOK;
+}
+
+} // namespace platform

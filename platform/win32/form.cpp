@@ -1,0 +1,221 @@
+#include "platform/form.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/application.h"
+#include "platform/dispatch.h"
+#include "platform/win32/event_loop.h"
+#include "platform/win32/form_impl.h"
+
+namespace platform {
+
+namespace win32 {
+
+namespace {
+
+// While the system runs a loop of its own, a timer of the desktop's, polled
+// every 10 ms (the finest it ticks), hands on the ticks that fall due.
+constexpr UINT_PTR kTicksInTheSystemsLoop = 1;
+
+// A sizeable frame with a title bar, and the buttons asked for.
+constexpr DWORD kFrame = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kButtons = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+DWORD ButtonsFor(BorderIcons icons)
+{
+    DWORD style = 0;
+    if (icons.SystemMenu)
+        style |= WS_SYSMENU;
+    if (icons.Minimize)
+        style |= WS_MINIMIZEBOX;
+    if (icons.Maximize)
+        style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+[[noreturn]] void CannotOpenAWindow()
+{
+    wchar_t* reason = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+    std::fprintf(stderr, "tela: cannot open a window: %s\n",
+                 reason != nullptr ? Narrow(reason).c_str() : "the window system did not answer");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+FormWindow::FormWindow(Form& form) : form_(form)
+{
+    Create(L"tela.Form", kFrame | ButtonsFor({}), 0, Wide(form.Name()).c_str(), nullptr);
+    if (Handle() == nullptr)
+        CannotOpenAWindow();
+    Identify(form);
+    dpi_ = GetDpiForWindow(Handle());
+}
+
+void FormWindow::SetClientSize(int width, int height)
+{
+    client_width_ = width;
+    client_height_ = height;
+    ApplyClientSize();
+}
+
+void FormWindow::ApplyClientSize()
+{
+    RECT frame{0, 0, Scale(client_width_, dpi_), Scale(client_height_, dpi_)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_EXSTYLE)), dpi_);
+    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::SetBorderIcons(BorderIcons icons)
+{
+    const LONG_PTR kept = GetWindowLongPtrW(Handle(), GWL_STYLE) & ~static_cast<LONG_PTR>(kButtons);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, kept | static_cast<LONG_PTR>(ButtonsFor(icons)));
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyClientSize();
+}
+
+void FormWindow::SetColor(Color color)
+{
+    color_ = color;
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void FormWindow::SetFont(const Font& font)
+{
+    font_ = font;
+    for (Control* control : controls_)
+        control->ChangeDpi(dpi_);
+}
+
+void FormWindow::Show()
+{
+    if (IsWindowVisible(Handle()))
+        return;
+    // Like the first showing, every showing the program asks for (not a
+    // restore from minimised) runs OnShow before the window is on the screen.
+    detail::Dispatch(form_.App(), form_.OnShow, &form_);
+    ShowWindow(Handle(), shown_ ? SW_SHOW : SW_SHOWDEFAULT);
+    shown_ = true;
+    if (GetActiveWindow() == Handle())
+        FocusFirstControl();
+}
+
+void FormWindow::FocusFirstControl()
+{
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto style = GetWindowLongPtrW(child, GWL_STYLE);
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && IsWindowEnabled(child)) {
+            SetFocus(child);
+            return;
+        }
+    }
+}
+
+void FormWindow::KeepTicking(bool on)
+{
+    if (on)
+        SetTimer(Handle(), kTicksInTheSystemsLoop, USER_TIMER_MINIMUM, nullptr);
+    else
+        KillTimer(Handle(), kTicksInTheSystemsLoop);
+}
+
+LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
+{
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        const OwnedBrush face(CreateSolidBrush(ToColorRef(color_)));
+        FillRect(reinterpret_cast<HDC>(w), &client, face.get());
+        return 1;
+    }
+    case WM_ACTIVATE:
+        // The focus goes back where it was when the window lost it: to the
+        // board, the only control that takes it.
+        if (LOWORD(w) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            focused_ = IsChild(Handle(), focus) ? focus : nullptr;
+        } else if (focused_ != nullptr && IsWindow(focused_)) {
+            SetFocus(focused_);
+        } else {
+            FocusFirstControl();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        FocusFirstControl();
+        return 0;
+    case WM_CLOSE:
+        // Closing is always allowed, and ends the program through the road
+        // the end of a game takes too.
+        form_.App().Terminate();
+        return 0;
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(w);
+        for (Control* control : controls_)
+            control->ChangeDpi(dpi_);
+        const RECT* suggested = reinterpret_cast<const RECT*>(l);
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+    case WM_SETTINGCHANGE:
+        // The desktop's colours are read at every paint; a new theme only
+        // needs everything painted again.
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        break;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        KeepTicking(true);
+        break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        KeepTicking(false);
+        break;
+    case WM_TIMER:
+        if (w == kTicksInTheSystemsLoop) {
+            TickDueTimers();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return Window::HandleMessage(message, w, l);
+}
+
+} // namespace win32
+
+Form::Form(Application& application, std::string name)
+    : Component(std::move(name)), application_(application), impl_(std::make_unique<Impl>(*this))
+{
+    application_.FormCreated(*this);
+}
+
+Form::~Form() { application_.FormDestroyed(*this); }
+
+void Form::SetCaption(std::string_view caption) { SetWindowTextW(impl_->window.Handle(), win32::Wide(caption).c_str()); }
+
+std::string Form::Caption() const
+{
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(impl_->window.Handle())) + 1, L'\0');
+    caption.resize(static_cast<std::size_t>(
+        GetWindowTextW(impl_->window.Handle(), caption.data(), static_cast<int>(caption.size()))));
+    return win32::Narrow(caption);
+}
+
+void Form::SetClientSize(int width, int height) { impl_->window.SetClientSize(width, height); }
+void Form::SetBorderIcons(platform::BorderIcons icons) { impl_->window.SetBorderIcons(icons); }
+void Form::SetColor(platform::Color color) { impl_->window.SetColor(color); }
+void Form::SetFont(const platform::Font& font) { impl_->window.SetFont(font); }
+void Form::Show() { impl_->window.Show(); }
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#include "platform/label.h"
+
+#include "platform/form.h"
+#include "platform/win32/form_impl.h"
+
+namespace platform {
+
+namespace win32 {
+
+namespace {
+
+// A caption on the form's face, sized to its text.
+class LabelWindow final : public Control {
+public:
+    LabelWindow(const Label& label, FormWindow& form) : form_(form)
+    {
+        Create(L"tela.Label", WS_CHILD | WS_VISIBLE, 0, L"", form.Handle(), 0, 0, 0, 0);
+        Identify(label);
+        form_.Add(*this);
+    }
+
+    ~LabelWindow() override { form_.Remove(*this); }
+
+    void SetBounds(int left, int top)
+    {
+        left_ = left;
+        top_ = top;
+        Fit();
+    }
+
+    void SetFont(const Font& font)
+    {
+        font_ = font;
+        ChangeDpi(form_.Dpi());
+    }
+
+    void SetCaption(std::string_view caption)
+    {
+        caption_ = Wide(caption);
+        Fit();
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+
+    void ChangeDpi(UINT dpi) override
+    {
+        dpi_ = dpi;
+        handle_font_ = MakeFont(font_, dpi);
+        SelectObject(measure_.get(), handle_font_.get());
+        Fit();
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override
+    {
+        if (message == WM_ERASEBKGND)
+            return 1;
+        if (message != WM_PAINT)
+            return Window::HandleMessage(message, w, l);
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(Handle(), &paint);
+        RECT client;
+        GetClientRect(Handle(), &client);
+        // The label has no face of its own: it shows the form's, the
+        // desktop's face colour, with the text in the desktop's text colour.
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        const HGDIOBJ before = SelectObject(dc, handle_font_.get());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        TextOutW(dc, 0, 0, caption_.c_str(), static_cast<int>(caption_.size()));
+        SelectObject(dc, before);
+        EndPaint(Handle(), &paint);
+        return 0;
+    }
+
+private:
+    // Keeps its left edge and top and takes the size of its caption: it grows
+    // to the right as the caption grows.
+    void Fit()
+    {
+        SIZE text{};
+        GetTextExtentPoint32W(measure_.get(), caption_.c_str(), static_cast<int>(caption_.size()), &text);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(measure_.get(), &metrics);
+        const RECT wanted{Scale(left_, dpi_), Scale(top_, dpi_), Scale(left_, dpi_) + text.cx,
+                          Scale(top_, dpi_) + metrics.tmHeight};
+        if (!EqualRect(&wanted, &placed_)) {
+            placed_ = wanted;
+            SetWindowPos(Handle(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                         wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+
+    FormWindow& form_;
+    UINT dpi_ = 96;
+    int left_ = 0;  // at 96 dots per inch
+    int top_ = 0;
+    Font font_;
+    OwnedFont handle_font_;
+    OwnedDc measure_{CreateCompatibleDC(nullptr)};  // measures text without a trip to the screen
+    RECT placed_{};
+    std::wstring caption_;
+};
+
+} // namespace
+
+} // namespace win32
+
+struct Label::Impl {
+    Impl(const Label& label, win32::FormWindow& form) : window(label, form) {}
+    win32::LabelWindow window;
+};
+
+Label::Label(Form& parent, std::string name)
+    : Component(std::move(name)), impl_(std::make_unique<Impl>(*this, parent.impl_->window))
+{
+    impl_->window.ChangeDpi(parent.impl_->window.Dpi());
+}
+
+Label::~Label() = default;
+
+// The label sizes itself to its caption: only its place is taken from here.
+void Label::SetBounds(int left, int top, int /*width*/, int /*height*/) { impl_->window.SetBounds(left, top); }
+
+void Label::SetFont(const platform::Font& font) { impl_->window.SetFont(font); }
+
+void Label::SetCaption(std::string_view caption)
+{
+    caption_ = caption;
+    impl_->window.SetCaption(caption);
+}
+
+} // namespace platform

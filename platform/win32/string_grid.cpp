@@ -1,0 +1,283 @@
+#include "platform/string_grid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/application.h"
+#include "platform/dispatch.h"
+#include "platform/form.h"
+#include "platform/grid_painter.h"
+#include "platform/win32/event_loop.h"
+#include "platform/win32/form_impl.h"
+
+namespace platform {
+
+namespace win32 {
+
+namespace {
+
+constexpr UINT kRepaintMarked = WM_APP + 2;
+
+RECT ToRECT(const Rect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
+
+// The rectangles of a region, as GDI keeps it.
+std::vector<Rect> RectsOf(HRGN region)
+{
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<char> data(size);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (size == 0 || GetRegionData(region, size, header) == 0)
+        return {};
+    std::vector<Rect> rects;
+    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+    for (DWORD index = 0; index < header->rdh.nCount; ++index)
+        rects.push_back({first[index].left, first[index].top, first[index].right, first[index].bottom});
+    return rects;
+}
+
+// A 32-bit picture GDI can draw on and from, top row first.
+struct Bitmap {
+    Bitmap(int width, int height) : dc(CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        bitmap.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0));
+        SelectObject(dc.get(), bitmap.get());
+    }
+
+    OwnedDc dc;
+    OwnedBitmap bitmap;
+    std::uint32_t* bits = nullptr;  // 0x00RRGGBB a pixel, as the layer's pictures are less their alpha
+};
+
+} // namespace
+
+} // namespace win32
+
+using namespace win32;
+
+// The grid's window: a 2-pixel sunken edge around a client area of cells.
+class GridControl final : public Control {
+public:
+    GridControl(StringGrid& grid, Application& application, FormWindow& form)
+        : grid_(grid),
+          application_(application),
+          form_(form),
+          painter_(grid, application, [this](const std::string& text, int width, int height,
+                                             std::uint32_t background, std::uint32_t pen) {
+              return CellWithText(text, width, height, background, pen);
+          })
+    {
+        Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", form.Handle(), 0, 0,
+               0, 0);
+        Identify(grid);
+        form_.Add(*this);
+        LiveGrids().push_back(this);
+    }
+
+    ~GridControl() override
+    {
+        std::erase(LiveGrids(), this);
+        form_.Remove(*this);
+    }
+
+    static std::vector<GridControl*>& LiveGrids()
+    {
+        static std::vector<GridControl*> grids;
+        return grids;
+    }
+
+    UINT Dpi() const { return form_.Dpi(); }
+
+    void SetBounds(const Rect& bounds)
+    {
+        bounds_ = bounds;
+        Place();
+    }
+
+    void ChangeDpi(UINT /*dpi*/) override
+    {
+        text_font_ = MakeFont(form_.ControlsFont(), Dpi());
+        painter_.FontChanged();
+        Place();
+        InvalidateRect(Handle(), nullptr, FALSE);
+    }
+
+    // One request for however many cells a handler writes: the cells are
+    // put up for repainting once the handler has returned (or as soon as the
+    // loop gets to this message, for writes made outside a handler).
+    void ScheduleRepaint()
+    {
+        if (!repaint_posted_)
+            repaint_posted_ = PostMessageW(Handle(), kRepaintMarked, 0, 0) != 0;
+    }
+
+    void RepaintMarked()
+    {
+        for (const Rect& run : grid_.TakeChangedCells()) {
+            const RECT rect = ToRECT(run);
+            InvalidateRect(Handle(), &rect, FALSE);
+        }
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override
+    {
+        switch (message) {
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // every pixel is painted: nothing is cleared first, nothing flickers
+        case kRepaintMarked:
+            repaint_posted_ = false;
+            RepaintMarked();
+            return 0;
+        case WM_CHAR:
+            // A typed character, a UTF-16 unit. Letters typed with Alt come as
+            // WM_SYSCHAR instead, and are the desktop's.
+            if (application_.HandlersLive()) {
+                char16_t key = static_cast<char16_t>(w);
+                detail::Dispatch(application_, grid_.OnKeyPress, &grid_, key);
+                UpdateMarkedCells();
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetFocus(Handle());
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_WANTARROWS;
+        default:
+            return Window::HandleMessage(message, w, l);
+        }
+    }
+
+private:
+    void Place()
+    {
+        SetWindowPos(Handle(), nullptr, Scale(bounds_.Left, Dpi()), Scale(bounds_.Top, Dpi()),
+                     Scale(bounds_.Right - bounds_.Left, Dpi()), Scale(bounds_.Bottom - bounds_.Top, Dpi()),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void Paint()
+    {
+        const OwnedRegion update(CreateRectRgn(0, 0, 0, 0));
+        GetUpdateRgn(Handle(), update.get(), FALSE);
+        const std::vector<Rect> rects = RectsOf(update.get());
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(Handle(), &paint);
+
+        const int cells_width = grid_.ColCount() * grid_.CellWidth();
+        const int cells_height = grid_.RowCount() * grid_.CellHeight();
+        std::vector<Rect> cells;
+        for (const Rect& rect : rects) {
+            const Rect inside{rect.Left, rect.Top, std::min(rect.Right, cells_width),
+                              std::min(rect.Bottom, cells_height)};
+            if (inside.Left < inside.Right && inside.Top < inside.Bottom)
+                cells.push_back(inside);
+        }
+        painter_.Paint(cells);
+        const detail::Pixels& picture = painter_.Picture();
+        if (!screen_ || screen_width_ != picture.width || screen_height_ != picture.height) {
+            screen_ = std::make_unique<Bitmap>(picture.width, picture.height);
+            screen_width_ = picture.width;
+            screen_height_ = picture.height;
+        }
+        for (const Rect& rect : cells) {
+            for (int y = rect.Top; y < rect.Bottom; ++y) {
+                std::memcpy(screen_->bits + static_cast<std::size_t>(y) * picture.width + rect.Left,
+                            picture.Line(y) + rect.Left,
+                            static_cast<std::size_t>(rect.Right - rect.Left) * sizeof(std::uint32_t));
+            }
+            BitBlt(dc, rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top, screen_->dc.get(),
+                   rect.Left, rect.Top, SRCCOPY);
+        }
+        // The client area beyond the cells: the board's colour.
+        const OwnedBrush background(CreateSolidBrush(ToColorRef(grid_.Color())));
+        for (const Rect& rect : rects) {
+            const RECT right{std::max(rect.Left, cells_width), rect.Top, rect.Right, rect.Bottom};
+            const RECT below{rect.Left, std::max(rect.Top, cells_height), std::min(rect.Right, cells_width),
+                             rect.Bottom};
+            for (const RECT& strip : {right, below}) {
+                if (strip.left < strip.right && strip.top < strip.bottom)
+                    FillRect(dc, &strip, background.get());
+            }
+        }
+        EndPaint(Handle(), &paint);
+    }
+
+    // A cell holding `text`, drawn the grid's own way: its background, then
+    // the text in the form's font, clipped to the cell.
+    detail::Pixels CellWithText(const std::string& text, int width, int height, std::uint32_t background,
+                                std::uint32_t pen)
+    {
+        Bitmap cell(width, height);
+        const RECT whole{0, 0, width, height};
+        const OwnedBrush fill(CreateSolidBrush(RGB((background >> 16) & 0xff, (background >> 8) & 0xff,
+                                                   background & 0xff)));
+        FillRect(cell.dc.get(), &whole, fill.get());
+        const HGDIOBJ before = SelectObject(cell.dc.get(), text_font_.get());
+        SetBkMode(cell.dc.get(), TRANSPARENT);
+        SetTextColor(cell.dc.get(), RGB((pen >> 16) & 0xff, (pen >> 8) & 0xff, pen & 0xff));
+        const std::wstring wide = Wide(text);
+        ExtTextOutW(cell.dc.get(), 2, 2, ETO_CLIPPED, &whole, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+        SelectObject(cell.dc.get(), before);
+        GdiFlush();
+        detail::Pixels picture(width, height, 0);
+        for (std::size_t index = 0; index < picture.data.size(); ++index)
+            picture.data[index] = 0xff000000u | cell.bits[index];
+        return picture;
+    }
+
+    StringGrid& grid_;
+    Application& application_;
+    FormWindow& form_;
+    detail::GridPainter painter_;
+    Rect bounds_{};  // at 96 dots per inch
+    OwnedFont text_font_;
+    std::unique_ptr<Bitmap> screen_;
+    int screen_width_ = 0;
+    int screen_height_ = 0;
+    bool repaint_posted_ = false;
+};
+
+void win32::UpdateMarkedCells()
+{
+    for (GridControl* grid : GridControl::LiveGrids())
+        grid->RepaintMarked();
+}
+
+struct StringGrid::Impl {
+    Impl(StringGrid& grid, Application& application, win32::FormWindow& form) : window(grid, application, form) {}
+    GridControl window;
+};
+
+StringGrid::StringGrid(Form& parent, std::string name) : Component(std::move(name))
+{
+    StartEmpty();
+    impl_ = std::make_unique<Impl>(*this, parent.App(), parent.impl_->window);
+    impl_->window.ChangeDpi(parent.impl_->window.Dpi());
+}
+
+StringGrid::~StringGrid() = default;
+
+void StringGrid::Invalidate() { InvalidateRect(impl_->window.Handle(), nullptr, FALSE); }
+
+void StringGrid::ScheduleRepaint() { impl_->window.ScheduleRepaint(); }
+
+// The layout's cells are 96-dpi pixels; on the screen they take its density.
+int StringGrid::CellWidth() const { return win32::Scale(col_width_, impl_->window.Dpi()); }
+int StringGrid::CellHeight() const { return win32::Scale(row_height_, impl_->window.Dpi()); }
+
+void StringGrid::SetBounds(int left, int top, int width, int height)
+{
+    impl_->window.SetBounds({left, top, left + width, top + height});
+}
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/win32/win32_support.h"
+
+#include <set>
+
+namespace platform::win32 {
+
+std::wstring Wide(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string Narrow(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+COLORREF ToColorRef(const Color& color)
+{
+    switch (color.role) {
+    case Color::Role::ButtonFace:
+        return GetSysColor(COLOR_BTNFACE);
+    case Color::Role::WindowText:
+        return GetSysColor(COLOR_WINDOWTEXT);
+    case Color::Role::Fixed:
+        break;
+    }
+    return RGB(color.red, color.green, color.blue);
+}
+
+namespace {
+
+bool FaceExists(const std::wstring& face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The layout's own face, or the first stand-in this desktop has: Windows has
+// the layout's faces, Wine and other desktops mostly do not.
+std::wstring FaceFor(const std::string& name)
+{
+    for (const std::wstring& face : {Wide(name), std::wstring(L"Arial"), std::wstring(L"Liberation Sans"),
+                                     std::wstring(L"Tahoma")}) {
+        if (FaceExists(face))
+            return face;
+    }
+    return Wide(name);  // the font mapper's choice, then
+}
+
+} // namespace
+
+OwnedFont MakeFont(const Font& font, UINT dpi)
+{
+    LOGFONTW description{};
+    description.lfHeight = -Scale(font.Height, dpi);  // the character's height, without its leading
+    description.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+    description.lfCharSet = ANSI_CHARSET;
+    description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    description.lfQuality = DEFAULT_QUALITY;
+    description.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    FaceFor(font.Name).copy(description.lfFaceName, LF_FACESIZE - 1);
+    return OwnedFont(CreateFontIndirectW(&description));
+}
+
+void Window::Create(const wchar_t* class_name, DWORD style, DWORD extended_style, const wchar_t* title,
+                    HWND parent, int x, int y, int width, int height, UINT class_style)
+{
+    static std::set<std::wstring> registered;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (registered.insert(class_name).second) {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.style = class_style;
+        window_class.lpfnWndProc = Procedure;
+        window_class.hInstance = instance;
+        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window_class.lpszClassName = class_name;
+        // The program's icon, where it carries one (resource 1), at the
+        // sizes of the title bar and the taskbar.
+        window_class.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        window_class.hIconSm = static_cast<HICON>(LoadImageW(
+            instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        RegisterClassExW(&window_class);
+    }
+    CreateWindowExW(extended_style, class_name, title, style, x, y, width, height, parent, nullptr, instance, this);
+}
+
+Window::~Window()
+{
+    // The messages of the window's destruction go to no object: this one is
+    // half gone already.
+    if (Handle() != nullptr) {
+        SetWindowLongPtrW(Handle(), GWLP_USERDATA, 0);
+        RemovePropW(Handle(), kComponentProperty);
+    }
+}
+
+void Window::Identify(const Component& component)
+{
+    SetPropW(Handle(), kComponentProperty, const_cast<Component*>(&component));
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM w, LPARAM l)
+{
+    return DefWindowProcW(Handle(), message, w, l);
+}
+
+LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        self->handle_.reset(window);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY && self != nullptr) {
+        // The window is gone; its object no longer answers for it.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        (void)self->handle_.release();
+        return DefWindowProcW(window, message, w, l);
+    }
+    return self != nullptr ? self->HandleMessage(message, w, l) : DefWindowProcW(window, message, w, l);
+}
+
+} // namespace platform::win32

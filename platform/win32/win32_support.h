@@ -1,0 +1,99 @@
+#pragma once
+
+// The layer's own glue between its plain types and the Windows API. Included
+// only by the layer's Win32 sources.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+// The layer's API has names of its own that the Windows headers make macros
+// of; the system's values are kept here under other names.
+namespace platform::win32 {
+inline constexpr UINT kMessageBoxErrorSign = MB_ICONERROR;
+} // namespace platform::win32
+#undef MessageBox
+#undef MB_OK
+#undef MB_ICONERROR
+#undef IDOK
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/component.h"
+
+namespace platform::win32 {
+
+// UTF-8, as the layer's API speaks, to the UTF-16 of the wide functions, and back.
+std::wstring Wide(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
+// Layout numbers are pixels at 96 dots per inch; on the screen they are
+// scaled to its density, here and nowhere else.
+inline int Scale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+
+// A colour as GDI takes it: a desktop colour as the current theme has it.
+COLORREF ToColorRef(const Color& color);
+
+// One owner for each kind of handle the layer makes.
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct HandleDeleter {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+struct WindowDeleter {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+struct DcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+using OwnedRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, GdiObjectDeleter>;
+using OwnedBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleDeleter>;
+using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+using OwnedDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+
+// A font of the layout at a screen's density. Where its face is missing, the
+// first of the desktop's common sans-serif faces that is there stands in.
+OwnedFont MakeFont(const Font& font, UINT dpi);
+
+// One C++ object per window: its `this` is kept with the window from
+// WM_NCCREATE on, and one window procedure hands every message to the
+// object's HandleMessage.
+class Window {
+public:
+    Window() = default;
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    HWND Handle() const { return handle_.get(); }
+
+    // The component a window shows, for whoever looks at the windows from
+    // outside: the property kComponentProperty holds it.
+    static constexpr const wchar_t* kComponentProperty = L"tela.component";
+    void Identify(const Component& component);
+
+protected:
+    // Registers the class once, the first time a window of it is made.
+    void Create(const wchar_t* class_name, DWORD style, DWORD extended_style, const wchar_t* title, HWND parent,
+                int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int width = CW_USEDEFAULT,
+                int height = CW_USEDEFAULT, UINT class_style = 0);
+    virtual LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+
+    OwnedWindow handle_;
+};
+
+} // namespace platform::win32
