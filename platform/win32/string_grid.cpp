@@ -18,6 +18,9 @@ namespace {
 
 constexpr UINT kRepaintMarked = WM_APP + 2;
 
+// The board's edge, each side, at 96 dots per inch.
+constexpr int kEdge = 2;
+
 RECT ToRECT(const Rect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
 
 // The rectangles of a region, as GDI keeps it.
@@ -61,7 +64,10 @@ struct Bitmap {
 
 using namespace win32;
 
-// The grid's window: a 2-pixel sunken edge around a client area of cells.
+// The grid's window: a sunken edge, 2 pixels at 96 dots per inch, around a
+// client area of cells. The edge is the grid's own, drawn as the desktop's
+// client edge is, so that it grows with the screen's density as the rest of
+// the layout does.
 class GridControl final : public Control {
 public:
     GridControl(StringGrid& grid, Application& application, FormWindow& form)
@@ -73,8 +79,7 @@ public:
               return CellWithText(text, width, height, background, pen);
           })
     {
-        Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, L"", form.Handle(), 0, 0,
-               0, 0);
+        Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, L"", form.Handle(), 0, 0, 0, 0);
         Identify(grid);
         form_.Add(*this);
         LiveGrids().push_back(this);
@@ -105,6 +110,9 @@ public:
         text_font_ = MakeFont(form_.ControlsFont(), Dpi());
         painter_.FontChanged();
         Place();
+        // The edge is part of the window's frame: its width goes with the density.
+        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(Handle(), nullptr, FALSE);
     }
 
@@ -134,6 +142,15 @@ protected:
             return 0;
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted: nothing is cleared first, nothing flickers
+        case WM_NCCALCSIZE: {
+            const int edge = Scale(kEdge, Dpi());
+            RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+            InflateRect(&client, -edge, -edge);
+            return 0;
+        }
+        case WM_NCPAINT:
+            PaintEdge();
+            return 0;
         case kRepaintMarked:
             repaint_posted_ = false;
             RepaintMarked();
@@ -158,6 +175,30 @@ protected:
     }
 
 private:
+    // A client edge: an outer line in the desktop's shadow and highlight, an
+    // inner one in its dark shadow and light, each half the edge.
+    void PaintEdge()
+    {
+        const HDC dc = GetWindowDC(Handle());
+        RECT rect;
+        GetWindowRect(Handle(), &rect);
+        OffsetRect(&rect, -rect.left, -rect.top);
+        const int line = Scale(kEdge, Dpi()) / 2;
+        const int lines[2][2] = {{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}, {COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+        for (const auto& [top_left, bottom_right] : lines) {
+            const RECT top{rect.left, rect.top, rect.right, rect.top + line};
+            const RECT left{rect.left, rect.top, rect.left + line, rect.bottom};
+            const RECT bottom{rect.left, rect.bottom - line, rect.right, rect.bottom};
+            const RECT right{rect.right - line, rect.top, rect.right, rect.bottom};
+            FillRect(dc, &bottom, GetSysColorBrush(bottom_right));
+            FillRect(dc, &right, GetSysColorBrush(bottom_right));
+            FillRect(dc, &top, GetSysColorBrush(top_left));
+            FillRect(dc, &left, GetSysColorBrush(top_left));
+            InflateRect(&rect, -line, -line);
+        }
+        ReleaseDC(Handle(), dc);
+    }
+
     void Place()
     {
         SetWindowPos(Handle(), nullptr, Scale(bounds_.Left, Dpi()), Scale(bounds_.Top, Dpi()),

@@ -305,10 +305,9 @@ Game::Game(const Desktop& desktop, const Launch& launch)
         environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     process_->setProcessEnvironment(environment);
     process_->setChildProcessModifier(DieWithParent);
-    const QString program = launch.program.isEmpty() ? QStringLiteral(TELA_EXECUTABLE) : launch.program;
-    process_->start(program, {});
+    process_->start(launch.program, launch.arguments);
     if (!process_->waitForStarted(5000))
-        throw std::runtime_error("the game does not start: " + program.toStdString());
+        throw std::runtime_error("the game does not start: " + launch.program.toStdString());
 }
 
 QString Game::Window() const

@@ -91,15 +91,16 @@ private:
 // How a game is started: the program, and what differs from the player's
 // usual environment.
 struct Launch {
-    QString program{};  // empty: the game from the build
-    bool with_display = true;
+    QString program;
+    QStringList arguments{};
     QStringList environment{};  // "NAME=value"
+    bool with_display = true;
 };
 
 // The game, started on a desktop.
 class Game {
 public:
-    explicit Game(const Desktop& desktop, const Launch& launch = {});
+    Game(const Desktop& desktop, const Launch& launch);
 
     // The game's main window, once it is on the screen; empty otherwise.
     QString Window() const;

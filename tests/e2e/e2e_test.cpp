@@ -13,6 +13,7 @@
 #include <set>
 
 #include "tests/e2e/desktop.h"
+#include "tests/e2e/session.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int kSafeFromHitsMs = 8000;
 // A game, once its window is on the screen.
 class Playing {
 public:
-    explicit Playing(const Desktop& desktop, const e2e::Launch& launch = {})
+    Playing(const Desktop& desktop, const e2e::Launch& launch)
         : desktop_(desktop), game_(desktop, launch)
     {
         window_ = game_.WaitForWindow();
@@ -84,11 +85,12 @@ std::vector<std::pair<int, int>> CellsOf(const Board& board, char look)
 class EndToEnd : public ::testing::Test {
 protected:
     Desktop desktop;
+    e2e::Session session{desktop};
 };
 
 TEST_F(EndToEnd, StartsWithItsWindowAndTheCarAtTheBottomCentre)
 {
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
 
     EXPECT_EQ(game.Client().size(), QSize(378, 560));
 
@@ -113,7 +115,7 @@ TEST_F(EndToEnd, StartsWithItsWindowAndTheCarAtTheBottomCentre)
 
 TEST_F(EndToEnd, TheWindowOffersTheGameIconAtEachSizeItIsDrawnIn)
 {
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
 
     const std::vector<QImage> icons = desktop.WindowIcons(game.Window());
     std::set<int> sizes;
@@ -131,9 +133,9 @@ TEST_F(EndToEnd, TheWindowOffersTheGameIconAtEachSizeItIsDrawnIn)
 
 // Steering, as far as it gets before an obstacle could possibly land; false
 // when it ran out of time and should be tried again with a fresh game.
-bool SteerAcrossTheBoard(const Desktop& desktop)
+bool SteerAcrossTheBoard(const Desktop& desktop, const e2e::Session& session)
 {
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
     const auto car_at = [&](int column) {
         return game.ReadUntil([&](const Board& b) { return b.CarColumn() == column; }).CarColumn() == column;
     };
@@ -175,13 +177,13 @@ TEST_F(EndToEnd, TypedCharactersSteerTheCarOneColumnEachUpToEitherSide)
     // is then tried, three times at most.
     bool done = false;
     for (int attempt = 1; attempt <= 3 && !done && !HasFailure(); ++attempt)
-        done = SteerAcrossTheBoard(desktop);
+        done = SteerAcrossTheBoard(desktop, session);
     EXPECT_TRUE(done) << "three games ran out of time";
 }
 
 TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
 {
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
     bool seen_at_top = false;
     bool seen_lower = false;
     bool screenshot_taken = false;
@@ -224,10 +226,9 @@ TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
 TEST_F(EndToEnd, LeftAloneTheGameEndsWithTheBoxAndExitsWithZero)
 {
     // How openbox draws the box's caption in a title bar with room for it.
-    const Desktop::TitleInk caption = desktop.CaptionInk(":/");
-    ASSERT_FALSE(caption.pixels.empty());
+    const Desktop::TitleInk caption = e2e::Session::BoxIsTheLayers() ? desktop.CaptionInk(":/") : Desktop::TitleInk{};
 
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
     // About one tick in fifteen brings an obstacle car that lands on the car
     // where it starts (6.8 %). With ticks never slower than 150 ms, 400 ticks
     // take at most 60 s, and none of them bringing one has a chance of
@@ -248,24 +249,26 @@ TEST_F(EndToEnd, LeftAloneTheGameEndsWithTheBoxAndExitsWithZero)
     EXPECT_LT(car_cells, 7) << "the board behind the box shows the hit\n" << board.Dump();
     EXPECT_GT(obstacle_cells, 0) << board.Dump();
 
-    // The box comes to the front with the caption whole in its title bar,
-    // beside openbox's buttons, and its text and button in the middle.
+    // The box comes to the front. The layer's own box shows the caption
+    // whole in its title bar, beside openbox's buttons, and its text and
+    // button in the middle; Windows' box lays itself out.
     ASSERT_TRUE(e2e::WaitUntil([&] { return desktop.Run("xdotool", {"getactivewindow"}).trimmed() == box; }, 5000));
-    EXPECT_TRUE(desktop.TitleShows(box, caption)) << "the title bar does not show \":/\" whole";
-    const QRect client = desktop.ClientRect(box);
-    const QImage inside = desktop.Screenshot().copy(client);
-    int left = inside.width();
-    int right = -1;
-    for (int y = 0; y < inside.height(); ++y) {
-        for (int x = 0; x < inside.width(); ++x) {
-            if (inside.pixel(x, y) != inside.pixel(0, 0)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
+    if (e2e::Session::BoxIsTheLayers()) {
+        EXPECT_TRUE(desktop.TitleShows(box, caption)) << "the title bar does not show \":/\" whole";
+        const QImage inside = desktop.Screenshot().copy(desktop.ClientRect(box));
+        int left = inside.width();
+        int right = -1;
+        for (int y = 0; y < inside.height(); ++y) {
+            for (int x = 0; x < inside.width(); ++x) {
+                if (inside.pixel(x, y) != inside.pixel(0, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
             }
         }
+        EXPECT_LE(std::abs((left + right) - (inside.width() - 1)), 3)
+            << "ink from " << left << " to " << right << " in a box " << inside.width() << " wide";
     }
-    EXPECT_LE(std::abs((left + right) - (inside.width() - 1)), 3)
-        << "ink from " << left << " to " << right << " in a box " << inside.width() << " wide";
 
     desktop.KeysInto(box, {"Return"});
     ASSERT_TRUE(game.Process().WaitForExit(10000));
@@ -277,7 +280,7 @@ TEST_F(EndToEnd, LeftAloneTheGameEndsWithTheBoxAndExitsWithZero)
 
 TEST_F(EndToEnd, ClosingTheWindowEndsTheGameAtOnceWithZero)
 {
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
     QThread::msleep(1000);
     desktop.KeysInto(game.Window(), {"alt+F4"});  // openbox's close
     bool box_seen = false;
@@ -295,7 +298,7 @@ TEST_F(EndToEnd, ClosingTheWindowEndsTheGameAtOnceWithZero)
 
 TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
 {
-    Playing game(desktop);
+    Playing game(desktop, session.GameLaunch());
     desktop.Run("xdotool", {"windowminimize", "--sync", game.Window()});
     EXPECT_TRUE(desktop.Run("xprop", {"-id", game.Window(), "WM_STATE"}).contains("Iconic"));
 
@@ -320,7 +323,8 @@ TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
 TEST(EndToEndAtTwiceTheDensity, TheLayoutDoublesAndEveryCellIsASolidSixteenPixelSquare)
 {
     const Desktop desktop(QSize(1280, 1280));
-    Playing game(desktop, {.environment = {"QT_SCALE_FACTOR=2"}});
+    const e2e::Session session(desktop, 2);
+    Playing game(desktop, session.GameLaunch());
     EXPECT_EQ(game.Client().size(), QSize(2 * 378, 2 * 560));
 
     QImage screen;
@@ -360,7 +364,9 @@ TEST(EndToEndAtTwiceTheDensity, TheLayoutDoublesAndEveryCellIsASolidSixteenPixel
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoInOneLineAndFails)
 {
-    Game game(desktop, {.with_display = false});
+    e2e::Launch launch = session.GameLaunch();
+    launch.with_display = false;
+    Game game(desktop, launch);
     ASSERT_TRUE(game.WaitForExit(10000));
     EXPECT_FALSE(game.Crashed()) << "no abort, no core dump";
     EXPECT_NE(game.ExitCode(), 0);

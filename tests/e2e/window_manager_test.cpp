@@ -19,6 +19,7 @@
 #include <set>
 
 #include "tests/e2e/desktop.h"
+#include "tests/e2e/session.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ class WindowManagerActions : public ::testing::TestWithParam<bool> {
 protected:
     // Room for every move and resize, with the board still in view.
     Desktop desktop{QSize(1600, 1200)};
+    e2e::Session session{desktop};
 };
 
 // With `close_during_play`, a close may come at any moment; without, the game
@@ -161,7 +163,7 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
     std::mt19937 chance(seed);
     WindowManager manager(desktop, chance);
 
-    Game game(desktop);
+    Game game(desktop, session.GameLaunch());
     const QString window = game.WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
 

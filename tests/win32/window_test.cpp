@@ -44,14 +44,26 @@ TEST_F(WindowTest, OffersMinimiseAndCloseButNoMaximiseButtonOnASizeableFrame)
     EXPECT_TRUE(style & WS_CAPTION);
 }
 
+// The desktop's client edge: shadow over light at the top left, light
+// below and right, two pixels deep at 96 dots per inch.
 TEST_F(WindowTest, BoardHasASunkenEdgeAroundItsCells)
 {
+    window->Show();
     const HWND board = HandleOf(window->mat);
-    EXPECT_TRUE(GetWindowLongPtrW(board, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     RECT client;
     GetClientRect(board, &client);
     EXPECT_EQ(client.right, 259);
     EXPECT_EQ(client.bottom, 531);
+
+    const tests::Picture picture = tests::Grab(*window);
+    const auto look = [](int color) { return 0xff000000u | ((GetSysColor(color) & 0xff) << 16) |
+                                             (GetSysColor(color) & 0xff00) | ((GetSysColor(color) >> 16) & 0xff); };
+    EXPECT_EQ(picture.At(58, 100), look(COLOR_BTNSHADOW));
+    EXPECT_EQ(picture.At(59, 100), look(COLOR_3DDKSHADOW));
+    EXPECT_EQ(picture.At(100, 17), look(COLOR_BTNSHADOW));
+    EXPECT_EQ(picture.At(58 + 262, 100), look(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(picture.At(58 + 261, 100), look(COLOR_3DLIGHT));
+    EXPECT_EQ(picture.At(100, 17 + 534), look(COLOR_BTNHIGHLIGHT));
 }
 
 TEST_F(WindowTest, BoardHasTheKeyboardFocusWhenTheWindowIsActiveAndAgainAfterItComesBack)
@@ -98,6 +110,8 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
     // The cells, 16 pixels a side now, from the corner of the board's client area.
     POINT origin{0, 0};
     MapWindowPoints(HandleOf(window->mat), form, &origin, 1);
+    EXPECT_EQ(origin.x, 2 * (58 + 2)) << "the board's edge is twice as deep too";
+    EXPECT_EQ(origin.y, 2 * (17 + 2));
     for (int row = 59; row < 65; ++row) {
         for (int column = 12; column < 19; ++column) {
             const std::uint32_t expected = window->mat.Cells(column, row) == "C" ? 0xffff0000u : 0xffc0c0c0u;
