@@ -44,10 +44,14 @@ QByteArray Contents(const QString& path)
 
 const char kUninstallEntry[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tela";
 
-TEST(Installer, InstallsSilentlyForEveryUserStartsTheGameAndUninstallsWithoutATrace)
-{
+// Each test makes its package in a folder of its own.
+class Installer : public ::testing::Test {
+protected:
     QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
+};
+
+TEST_F(Installer, InstallsSilentlyForEveryUserStartsTheGameAndUninstallsWithoutATrace)
+{
     const QString installer = MakePackage("NSIS", out.path());
     ASSERT_FALSE(installer.isEmpty());
 
@@ -94,10 +98,8 @@ TEST(Installer, InstallsSilentlyForEveryUserStartsTheGameAndUninstallsWithoutATr
         << "the entry under installed programs is gone";
 }
 
-TEST(Installer, PortableZipHoldsTheProgramAndNothingElse)
+TEST_F(Installer, PortableZipHoldsTheProgramAndNothingElse)
 {
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
     const QString zip = MakePackage("ZIP", out.path());
     ASSERT_FALSE(zip.isEmpty());
 
