@@ -2,9 +2,12 @@
 // from its start to the end of its first paint, its CPU use over 20 seconds
 // of running and its peak resident memory.
 //
-// Usage: tela_bench_program NAME PROGRAM [TARGETS]
-// The program prints "painted <monotonic ns>" when its first paint ends.
-// With TARGETS ("targets"), the figures are held against the game's targets.
+// Usage: tela_bench_program NAME [--targets] [--with-wineserver] PROGRAM [ARGUMENTS...]
+// The program prints a line starting "painted" when its first paint ends.
+// With --targets, the figures are held against the game's targets. With
+// --with-wineserver (a Windows program under Wine), the CPU of the Wine
+// server the program's prefix runs is measured too: it carries the
+// program's timers and messages.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,14 +72,32 @@ long ContextSwitches(pid_t pid)
 
 } // namespace
 
+// The process of the Wine server, by its name.
+pid_t WineServer()
+{
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream comm(process.path() / "comm");
+        std::string name;
+        if (comm >> name && name.rfind("wineserver", 0) == 0)
+            return static_cast<pid_t>(std::stol(process.path().filename().string()));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s NAME PROGRAM [targets]\n", argv[0]);
+    int first = 2;
+    bool targets = false;
+    bool with_wineserver = false;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        targets = targets || std::strcmp(argv[first], "--targets") == 0;
+        with_wineserver = with_wineserver || std::strcmp(argv[first], "--with-wineserver") == 0;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: %s NAME [--targets] [--with-wineserver] PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
     const std::string name = argv[1];
-    const bool targets = argc > 3 && std::strcmp(argv[3], "targets") == 0;
 
     int output[2];
     if (pipe(output) != 0)
@@ -85,25 +107,30 @@ int main(int argc, char** argv)
     if (pid == 0) {
         dup2(output[1], STDOUT_FILENO);
         close(output[0]);
-        execl(argv[2], argv[2], static_cast<char*>(nullptr));
+        execvp(argv[first], argv + first);
         _exit(127);
     }
     close(output[1]);
 
+    // The first paint's end is when its line arrives: the same clock for
+    // programs of either system.
     char line[128] = {};
     FILE* from_program = fdopen(output[0], "r");
-    long long painted = 0;
-    if (fgets(line, sizeof line, from_program) != nullptr)
-        std::sscanf(line, "painted %lld", &painted);
-    const double first_paint_ms = (painted - started) / 1e6;
+    while (fgets(line, sizeof line, from_program) != nullptr && std::strncmp(line, "painted", 7) != 0) {
+    }
+    const double first_paint_ms = (MonotonicNs() - started) / 1e6;
 
     // The first seconds settle; then 20 seconds of play are measured.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    const pid_t server = with_wineserver ? WineServer() : 0;
+    const double server_before = server != 0 ? CpuSeconds(server) : 0;
     const double cpu_before = CpuSeconds(pid);
     const long switches_before = ContextSwitches(pid);
     const long long measured_from = MonotonicNs();
     std::this_thread::sleep_for(std::chrono::seconds(20));
-    const double cpu_percent = 100.0 * (CpuSeconds(pid) - cpu_before) / ((MonotonicNs() - measured_from) / 1e9);
+    const double seconds = (MonotonicNs() - measured_from) / 1e9;
+    const double cpu_percent = 100.0 * (CpuSeconds(pid) - cpu_before) / seconds;
+    const double server_percent = server != 0 ? 100.0 * (CpuSeconds(server) - server_before) / seconds : 0;
     const double switches_per_second =
         (ContextSwitches(pid) - switches_before) / ((MonotonicNs() - measured_from) / 1e9);
     const double rss = PeakRssMiB(pid);
@@ -116,6 +143,10 @@ int main(int argc, char** argv)
                        !targets || rss < 45);
     bench::PrintFigure(name + ", CPU over 20 s", bench::Format("%.2f %% of a core", cpu_percent),
                        targets ? "< 3 %" : "", !targets || cpu_percent < 3);
+    if (server != 0) {
+        bench::PrintFigure(name + ", its Wine server's CPU", bench::Format("%.2f %% of a core", server_percent), "",
+                           true);
+    }
     bench::PrintFigure(name + ", main thread switched out", bench::Format("%.0f /s", switches_per_second), "",
                        true);
     std::printf("%s-figures %.3f %.3f %.3f\n", name.c_str(), first_paint_ms, rss, cpu_percent);

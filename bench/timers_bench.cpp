@@ -1,10 +1,8 @@
 // How true the layer's timer keeps each interval of the game's speed
 // schedule, measured through the real event loop.
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <chrono>
+#include <string>
 #include <cstdlib>
 #include <vector>
 
@@ -13,9 +11,13 @@
 #include "platform/form.h"
 #include "platform/interval_timer.h"
 
-int main(int /*argc*/, char** argv)
+// Usage: tela_bench_timers [LABEL]; LABEL goes before each figure's name.
+int main(int argc, char** argv)
 {
+    const std::string label = argc > 1 ? std::string(argv[1]) + " " : "";
+#ifndef _WIN32
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
     platform::Application application(argv[0]);
     platform::Form window(application);
     platform::IntervalTimer timer(window, "Timer");
@@ -32,14 +34,14 @@ int main(int /*argc*/, char** argv)
         });
         last = std::chrono::steady_clock::now();
         while (periods_ms.size() < kTicks + 1)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            application.HandleMessage();
         timer.SetOnTimer(nullptr);
         periods_ms.erase(periods_ms.begin());  // the first counts from the restart
 
         const double median = bench::Quantile(periods_ms, 0.5);
         const double p99 = bench::Quantile(periods_ms, 0.99);
         const double max = bench::Quantile(periods_ms, 1.0);
-        const std::string name = "timer " + std::to_string(interval) + " ms";
+        const std::string name = label + "timer " + std::to_string(interval) + " ms";
         bench::PrintFigure(name + ", median period", bench::Format("%.3f ms", median),
                            "within 1 %: " + bench::Format("%.2f", interval * 0.01),
                            std::abs(median - interval) <= interval * 0.01);

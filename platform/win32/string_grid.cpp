@@ -176,25 +176,31 @@ protected:
 
 private:
     // A client edge: an outer line in the desktop's shadow and highlight, an
-    // inner one in its dark shadow and light, each half the edge.
+    // inner one in its dark shadow and light, each half the edge's depth.
     void PaintEdge()
     {
         const HDC dc = GetWindowDC(Handle());
         RECT rect;
         GetWindowRect(Handle(), &rect);
         OffsetRect(&rect, -rect.left, -rect.top);
-        const int line = Scale(kEdge, Dpi()) / 2;
-        const int lines[2][2] = {{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}, {COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
-        for (const auto& [top_left, bottom_right] : lines) {
-            const RECT top{rect.left, rect.top, rect.right, rect.top + line};
-            const RECT left{rect.left, rect.top, rect.left + line, rect.bottom};
-            const RECT bottom{rect.left, rect.bottom - line, rect.right, rect.bottom};
-            const RECT right{rect.right - line, rect.top, rect.right, rect.bottom};
-            FillRect(dc, &bottom, GetSysColorBrush(bottom_right));
-            FillRect(dc, &right, GetSysColorBrush(bottom_right));
-            FillRect(dc, &top, GetSysColorBrush(top_left));
-            FillRect(dc, &left, GetSysColorBrush(top_left));
-            InflateRect(&rect, -line, -line);
+        const int edge = Scale(kEdge, Dpi());
+        struct Line {
+            int depth;
+            int top_left;
+            int bottom_right;
+        };
+        const Line lines[] = {{edge / 2, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+                              {edge - edge / 2, COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+        for (const Line& line : lines) {
+            const RECT top{rect.left, rect.top, rect.right, rect.top + line.depth};
+            const RECT left{rect.left, rect.top, rect.left + line.depth, rect.bottom};
+            const RECT bottom{rect.left, rect.bottom - line.depth, rect.right, rect.bottom};
+            const RECT right{rect.right - line.depth, rect.top, rect.right, rect.bottom};
+            FillRect(dc, &bottom, GetSysColorBrush(line.bottom_right));
+            FillRect(dc, &right, GetSysColorBrush(line.bottom_right));
+            FillRect(dc, &top, GetSysColorBrush(line.top_left));
+            FillRect(dc, &left, GetSysColorBrush(line.top_left));
+            InflateRect(&rect, -line.depth, -line.depth);
         }
         ReleaseDC(Handle(), dc);
     }

@@ -180,6 +180,13 @@ TEST_P(WindowManagerActions, AtRandomMomentsEndWithZeroAndAtMostOneBox)
         const QStringList boxes = desktop.FindWindows(":/", /*only_visible=*/false);
         ASSERT_LE(boxes.size(), 1) << done.join(", ").toStdString();
         boxes_seen.insert(boxes.begin(), boxes.end());
+        if (boxes.isEmpty() && !boxes_seen.empty()) {
+            // The box came and is gone (closing the game's window closed it):
+            // the game is ending, not playing again.
+            ASSERT_TRUE(game.WaitForExit(5000)) << done.join(", ").toStdString() << "\n"
+                                                << desktop.Describe().toStdString();
+            break;
+        }
 
         QThread::msleep(static_cast<unsigned long>(manager.Draw(400)));
         if (boxes.isEmpty()) {

@@ -87,38 +87,54 @@ TEST_F(WindowTest, BoardHasTheKeyboardFocusWhenTheWindowIsActiveAndAgainAfterItC
 
 // The screen's density changes while the game runs (the window is moved to
 // another screen, or the setting changed): the window takes the size the
-// system offers, and the layout, cells and all, is drawn at the new density.
+// system offers, and the layout, board edge and cells and all, is drawn at
+// the new density.
 TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
 {
+    struct DensityCase {
+        UINT dpi;
+        int cell;            // the side of a cell, in pixels
+        platform::Rect board;  // the layout's 58, 17, 263 x 535, scaled
+        POINT cells;         // where the cells begin, inside the board's edge
+    };
+    const DensityCase cases[] = {
+        {144, 12, {87, 26, 87 + 395, 26 + 803}, {87 + 3, 26 + 3}},
+        {192, 16, {116, 34, 116 + 526, 34 + 1070}, {116 + 4, 34 + 4}},
+    };
     window->Show();
     const HWND form = HandleOf(*window);
-    // What the system offers: the window's frame about twice the client area.
-    RECT frame;
-    RECT client;
-    GetWindowRect(form, &frame);
-    GetClientRect(form, &client);
-    const RECT suggested{frame.left, frame.top, frame.right + 378, frame.bottom + 560};
-    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-    tests::RunFor(50);
+    for (const DensityCase& density : cases) {
+        SCOPED_TRACE(density.dpi);
+        // What the system offers: the window's frame about the scaled client area.
+        RECT frame;
+        RECT client;
+        GetWindowRect(form, &frame);
+        GetClientRect(form, &client);
+        const RECT suggested{frame.left, frame.top,
+                             frame.right - client.right + MulDiv(378, static_cast<int>(density.dpi), 96),
+                             frame.bottom - client.bottom + MulDiv(560, static_cast<int>(density.dpi), 96)};
+        SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(density.dpi, density.dpi), reinterpret_cast<LPARAM>(&suggested));
+        tests::RunFor(50);
 
-    const tests::Picture picture = tests::Grab(*window);
-    EXPECT_EQ(picture.width, 2 * 378);
-    EXPECT_EQ(picture.height, 2 * 560);
-    EXPECT_EQ(tests::BoundsOf(window->mat), (platform::Rect{2 * 58, 2 * 17, 2 * (58 + 263), 2 * (17 + 535)}));
-    EXPECT_EQ(tests::BoundsOf(window->Label2).Left, 2 * 8);
+        const tests::Picture picture = tests::Grab(*window);
+        EXPECT_EQ(picture.width, MulDiv(378, static_cast<int>(density.dpi), 96));
+        EXPECT_EQ(picture.height, MulDiv(560, static_cast<int>(density.dpi), 96));
+        EXPECT_EQ(tests::BoundsOf(window->mat), density.board);
+        EXPECT_EQ(tests::BoundsOf(window->Label2).Left, MulDiv(8, static_cast<int>(density.dpi), 96));
+        POINT origin{0, 0};
+        MapWindowPoints(HandleOf(window->mat), form, &origin, 1);
+        EXPECT_EQ(origin.x, density.cells.x) << "the board's edge grows with the density too";
+        EXPECT_EQ(origin.y, density.cells.y);
 
-    // The cells, 16 pixels a side now, from the corner of the board's client area.
-    POINT origin{0, 0};
-    MapWindowPoints(HandleOf(window->mat), form, &origin, 1);
-    EXPECT_EQ(origin.x, 2 * (58 + 2)) << "the board's edge is twice as deep too";
-    EXPECT_EQ(origin.y, 2 * (17 + 2));
-    for (int row = 59; row < 65; ++row) {
-        for (int column = 12; column < 19; ++column) {
-            const std::uint32_t expected = window->mat.Cells(column, row) == "C" ? 0xffff0000u : 0xffc0c0c0u;
-            for (int y = 0; y < 16; ++y) {
-                for (int x = 0; x < 16; ++x) {
-                    ASSERT_EQ(picture.At(origin.x + 16 * column + x, origin.y + 16 * row + y), expected)
-                        << "cell (" << column << ", " << row << ") at pixel " << x << ", " << y;
+        for (int row = 59; row < 65; ++row) {
+            for (int column = 12; column < 19; ++column) {
+                const std::uint32_t expected = window->mat.Cells(column, row) == "C" ? 0xffff0000u : 0xffc0c0c0u;
+                for (int y = 0; y < density.cell; ++y) {
+                    for (int x = 0; x < density.cell; ++x) {
+                        ASSERT_EQ(picture.At(origin.x + density.cell * column + x, origin.y + density.cell * row + y),
+                                  expected)
+                            << "cell (" << column << ", " << row << ") at pixel " << x << ", " << y;
+                    }
                 }
             }
         }
