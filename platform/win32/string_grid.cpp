@@ -21,8 +21,6 @@ constexpr UINT kRepaintMarked = WM_APP + 2;
 // The board's edge, each side, at 96 dots per inch.
 constexpr int kEdge = 2;
 
-RECT ToRECT(const Rect& rect) { return {rect.Left, rect.Top, rect.Right, rect.Bottom}; }
-
 // The rectangles of a region, as GDI keeps it.
 std::vector<Rect> RectsOf(HRGN region)
 {
@@ -125,12 +123,19 @@ public:
             repaint_posted_ = PostMessageW(Handle(), kRepaintMarked, 0, 0) != 0;
     }
 
+    // One region for all the runs: one request to the window system,
+    // however many cells a handler changed.
     void RepaintMarked()
     {
-        for (const Rect& run : grid_.TakeChangedCells()) {
-            const RECT rect = ToRECT(run);
-            InvalidateRect(Handle(), &rect, FALSE);
+        const std::vector<Rect> runs = grid_.TakeChangedCells();
+        if (runs.empty())
+            return;
+        const OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
+        for (const Rect& run : runs) {
+            const OwnedRegion cells(CreateRectRgn(run.Left, run.Top, run.Right, run.Bottom));
+            CombineRgn(region.get(), region.get(), cells.get(), RGN_OR);
         }
+        InvalidateRgn(Handle(), region.get(), FALSE);
     }
 
 protected:
