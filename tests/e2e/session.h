@@ -27,7 +27,8 @@ public:
     static bool BoxIsTheLayers();
 
 private:
-    const Desktop& desktop_;
+    // The Linux program needs nothing of the desktop; Wine's server does.
+    [[maybe_unused]] const Desktop& desktop_;
     int scale_;
 };
 
