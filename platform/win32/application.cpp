@@ -1,9 +1,8 @@
 #include "platform/application.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <mutex>
 
 #include "platform/form.h"
 #include "platform/grid_painter.h"

@@ -36,9 +36,12 @@ std::vector<Rect> RectsOf(HRGN region)
     return rects;
 }
 
+// A colour of the layer's pictures, 0xffRRGGBB, as GDI takes it.
+COLORREF ToColorRef(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff); }
+
 // A 32-bit picture GDI can draw on and from, top row first.
 struct Bitmap {
-    Bitmap(int width, int height) : dc(CreateCompatibleDC(nullptr))
+    Bitmap(int w, int h) : width(w), height(h), dc(CreateCompatibleDC(nullptr))
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -51,6 +54,8 @@ struct Bitmap {
         SelectObject(dc.get(), bitmap.get());
     }
 
+    int width;
+    int height;
     OwnedDc dc;
     OwnedBitmap bitmap;
     std::uint32_t* bits = nullptr;  // 0x00RRGGBB a pixel, as the layer's pictures are less their alpha
@@ -236,11 +241,8 @@ private:
         }
         painter_.Paint(cells);
         const detail::Pixels& picture = painter_.Picture();
-        if (!screen_ || screen_width_ != picture.width || screen_height_ != picture.height) {
+        if (!screen_ || screen_->width != picture.width || screen_->height != picture.height)
             screen_ = std::make_unique<Bitmap>(picture.width, picture.height);
-            screen_width_ = picture.width;
-            screen_height_ = picture.height;
-        }
         for (const Rect& rect : cells) {
             for (int y = rect.Top; y < rect.Bottom; ++y) {
                 std::memcpy(screen_->bits + static_cast<std::size_t>(y) * picture.width + rect.Left,
@@ -271,12 +273,11 @@ private:
     {
         Bitmap cell(width, height);
         const RECT whole{0, 0, width, height};
-        const OwnedBrush fill(CreateSolidBrush(RGB((background >> 16) & 0xff, (background >> 8) & 0xff,
-                                                   background & 0xff)));
+        const OwnedBrush fill(CreateSolidBrush(ToColorRef(background)));
         FillRect(cell.dc.get(), &whole, fill.get());
         const HGDIOBJ before = SelectObject(cell.dc.get(), text_font_.get());
         SetBkMode(cell.dc.get(), TRANSPARENT);
-        SetTextColor(cell.dc.get(), RGB((pen >> 16) & 0xff, (pen >> 8) & 0xff, pen & 0xff));
+        SetTextColor(cell.dc.get(), ToColorRef(pen));
         const std::wstring wide = Wide(text);
         ExtTextOutW(cell.dc.get(), 2, 2, ETO_CLIPPED, &whole, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
         SelectObject(cell.dc.get(), before);
@@ -294,8 +295,6 @@ private:
     Rect bounds_{};  // at 96 dots per inch
     OwnedFont text_font_;
     std::unique_ptr<Bitmap> screen_;
-    int screen_width_ = 0;
-    int screen_height_ = 0;
     bool repaint_posted_ = false;
 };
 
