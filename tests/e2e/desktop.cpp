@@ -129,7 +129,27 @@ bool Desktop::StartServerAndWindowManager(QSize screen)
             return said.contains(kWindowManagerReady) || window_manager_->state() == QProcess::NotRunning;
         },
         30000, 1);
-    return said.contains(kWindowManagerReady) && window_manager_->state() == QProcess::Running;
+    if (!said.contains(kWindowManagerReady) || window_manager_->state() != QProcess::Running)
+        return false;
+    SettleTheKeyboard();
+    return true;
+}
+
+// The first key typed on a fresh server is the first from the keyboard xdotool
+// types with (the XTEST one), and the server tells its clients that the
+// keyboard has changed. openbox then lets go of all its key bindings and takes
+// them back again, which on a busy machine takes a while; a key that comes in
+// between goes to the focused window instead (seen: an alt+F4 typed the moment
+// the game's window appeared reached the game as Alt and F4, and the game went
+// on). So the desktop types one key that nothing is bound to before any
+// program starts. xdotool ends only once the server has handled the key, so
+// openbox hears of the change before it hears of any window, and it maps a
+// window only after it holds its bindings again.
+void Desktop::SettleTheKeyboard() const
+{
+    const Process typist = Start("xdotool", {"key", "shift"});
+    if (!typist->waitForFinished(10000) || typist->exitStatus() != QProcess::NormalExit || typist->exitCode() != 0)
+        throw std::runtime_error("xdotool cannot type on the tests' desktop; is it installed?");
 }
 
 Process Desktop::Start(const QString& program, const QStringList& arguments) const

@@ -82,6 +82,7 @@ public:
 
 private:
     bool StartServerAndWindowManager(QSize screen);
+    void SettleTheKeyboard() const;
 
     QString display_;
     Process server_;
