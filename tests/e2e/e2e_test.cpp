@@ -299,8 +299,11 @@ TEST_F(EndToEnd, ClosingTheWindowEndsTheGameAtOnceWithZero)
 TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
 {
     Playing game(desktop, session.GameLaunch());
-    desktop.Run("xdotool", {"windowminimize", "--sync", game.Window()});
-    EXPECT_TRUE(desktop.Run("xprop", {"-id", game.Window(), "WM_STATE"}).contains("Iconic"));
+    // xdotool only asks openbox to minimise the window (its --sync does not
+    // wait for it); the window is minimised once openbox says so.
+    desktop.Run("xdotool", {"windowminimize", game.Window()});
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return desktop.Run("xprop", {"-id", game.Window(), "WM_STATE"}).contains("Iconic"); }, 5000));
 
     // The same bound as a game left alone.
     QString box;
