@@ -45,6 +45,64 @@ bool Installed(const QString& package)
     return RunCommand("dpkg-query", {"-W", "-f=${Status}", package}).output.contains("install ok installed");
 }
 
+// The command of a launcher's Exec line, without its arguments.
+QString LauncherCommand(const QString& desktop_file)
+{
+    QFile file(desktop_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith("Exec="))
+            return line.mid(5).section(' ', 0, 0);
+    }
+    return {};
+}
+
+// The PATH a user's login gives on this system (login(1) takes it from
+// login.defs), where a desktop session looks for a launcher's command.
+QString LoginPath()
+{
+    QFile defaults("/etc/login.defs");
+    if (defaults.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(defaults.readAll()).split('\n')) {
+            const QStringList fields = line.simplified().split(' ');
+            if (fields.size() == 2 && fields[0] == "ENV_PATH" && fields[1].startsWith("PATH="))
+                return fields[1].mid(5);
+        }
+    }
+    return "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
+}
+
+QString FindOnPath(const QString& command, const QString& path)
+{
+    if (command.contains('/'))
+        return QFileInfo(command).isExecutable() ? command : QString();
+    for (const QString& folder : path.split(':', Qt::SkipEmptyParts)) {
+        const QFileInfo candidate(folder + "/" + command);
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.filePath();
+    }
+    return {};
+}
+
+// Makes the Debian package of this build in `out`; its path, or empty (and
+// a failure).
+QString MakePackage(const QTemporaryDir& out)
+{
+    if (!out.isValid()) {
+        ADD_FAILURE() << "no folder for the package";
+        return {};
+    }
+    const Result made = RunCommand("cpack", {"-G", "DEB", "--config", TELA_BINARY_DIR "/CPackConfig.cmake", "-B",
+                                             out.path()});
+    const QStringList debs = QDir(out.path()).entryList({"tela_*.deb"});
+    if (made.status != 0 || debs.size() != 1) {
+        ADD_FAILURE() << made.output.toStdString();
+        return {};
+    }
+    return out.filePath(debs.front());
+}
+
 // The package is installed for the test and removed after it, whatever the
 // test found.
 class InstalledPackage {
@@ -66,13 +124,8 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
         GTEST_SKIP() << "a tela package is already installed here; the test leaves it alone";
 
     QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const Result made = RunCommand("cpack", {"-G", "DEB", "--config", TELA_BINARY_DIR "/CPackConfig.cmake", "-B",
-                                             out.path()});
-    ASSERT_EQ(made.status, 0) << made.output.toStdString();
-    const QStringList debs = QDir(out.path()).entryList({"tela_*.deb"});
-    ASSERT_EQ(debs.size(), 1) << made.output.toStdString();
-    const QString deb = out.filePath(debs.front());
+    const QString deb = MakePackage(out);
+    ASSERT_FALSE(deb.isEmpty());
 
     // Its dependencies are the packages of the libraries the game links, and
     // the labels' font.
@@ -91,20 +144,31 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
             if (QFileInfo(path).isFile())
                 files.insert(path);
         }
-        std::set<QString> expected = {"/usr/bin/tela", "/usr/share/applications/tela.desktop",
+        std::set<QString> expected = {"/usr/games/tela",
+                                      "/usr/share/applications/tela.desktop",
                                       "/usr/share/metainfo/tela.metainfo.xml",
-                                      "/usr/share/icons/hicolor/scalable/apps/tela.svg"};
+                                      "/usr/share/icons/hicolor/scalable/apps/tela.svg",
+                                      "/usr/share/man/man6/tela.6.gz",
+                                      "/usr/share/doc/tela/copyright",
+                                      "/usr/share/doc/tela/changelog.gz"};
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected.insert(QString("/usr/share/icons/hicolor/%1x%1/apps/tela.png").arg(size));
         EXPECT_EQ(files, expected);
-        EXPECT_TRUE(QFileInfo("/usr/bin/tela").isExecutable());
+        EXPECT_TRUE(QFileInfo("/usr/games/tela").isExecutable());
 
         const Result desktop_file = RunCommand("desktop-file-validate", {"/usr/share/applications/tela.desktop"});
         EXPECT_EQ(desktop_file.status, 0) << desktop_file.output.toStdString();
+        const Result manual = RunCommand("man", {"-P", "cat", "6", "tela"});
+        EXPECT_EQ(manual.status, 0) << manual.output.toStdString();
+        EXPECT_TRUE(manual.output.contains("steer the red car")) << manual.output.toStdString();
 
-        // The launcher's command, as the menu runs it: "tela" on the PATH.
+        // The launcher's command, as the menu runs it: found on the PATH a
+        // user's login gives.
+        const QString command = LauncherCommand("/usr/share/applications/tela.desktop");
+        const QString program = FindOnPath(command, LoginPath());
+        ASSERT_FALSE(program.isEmpty()) << command.toStdString() << " is not on " << LoginPath().toStdString();
         e2e::Desktop desktop;
-        e2e::Game game(desktop, {.program = "tela"});
+        e2e::Game game(desktop, {.program = program});
         const QString window = game.WaitForWindow();
         ASSERT_FALSE(window.isEmpty()) << game.Stderr().toStdString();
         EXPECT_EQ(desktop.ClientRect(window).size(), QSize(378, 560));
@@ -116,8 +180,35 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
     }
 
     EXPECT_FALSE(Installed("tela"));
-    EXPECT_FALSE(QFile::exists("/usr/bin/tela"));
+    EXPECT_FALSE(QFile::exists("/usr/games/tela"));
     EXPECT_FALSE(QFile::exists("/usr/share/applications/tela.desktop"));
+    EXPECT_FALSE(QFile::exists("/usr/share/doc/tela"));
+}
+
+// Debian's package checker has no error or warning for the package, but for
+// what it may say of the maintainer's address while the project has no
+// public home to give one at.
+TEST(Package, LintianFindsNothingButTheMaintainersAddress)
+{
+    QTemporaryDir out;
+    const QString deb = MakePackage(out);
+    ASSERT_FALSE(deb.isEmpty());
+    const QString maintainer = RunCommand("dpkg-deb", {"-f", deb, "Maintainer"}).output.trimmed();
+    const QString address = maintainer.section('<', 1).section('>', 0, 0);
+
+    QStringList arguments = {"--fail-on", "none", "--no-cfg", deb};
+    if (geteuid() == 0)
+        arguments.prepend("--allow-root");
+    const Result checked = RunCommand("lintian", arguments, 600000);
+    ASSERT_EQ(checked.status, 0) << checked.output.toStdString();
+    QStringList findings;
+    for (const QString& line : checked.output.split('\n', Qt::SkipEmptyParts)) {
+        const bool error_or_warning = line.startsWith("E: ") || line.startsWith("W: ");
+        if (error_or_warning && (address.isEmpty() || !line.contains(address)))
+            findings << line;
+    }
+    EXPECT_TRUE(findings.isEmpty()) << "maintainer: " << maintainer.toStdString() << "\n"
+                                    << findings.join('\n').toStdString();
 }
 
 // A fresh clone of this source tree at `path`, with the changes not yet
