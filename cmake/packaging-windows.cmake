@@ -4,6 +4,17 @@
 
 install(TARGETS tela RUNTIME DESTINATION .)
 
+# Beside the program, its licence and the notices of the runtime linked into
+# it, whose licences ask that they go with every copy.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/NOTICES.txt
+  COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER}
+          -DLIBRARIES=libstdc++.a,libgcc.a,libgcc_eh.a,libwinpthread.a,libmingw32.a,libmingwex.a,crt2.o
+          -DOUTPUT=${PROJECT_BINARY_DIR}/NOTICES.txt -P ${PROJECT_SOURCE_DIR}/cmake/notices.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/notices.cmake VERBATIM)
+add_custom_target(tela_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/NOTICES.txt)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_BINARY_DIR}/NOTICES.txt DESTINATION .)
+
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME tela)
 set(CPACK_PACKAGE_VENDOR "The tela developers")
@@ -11,19 +22,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tela, an arcade game: steer the red car c
 set(CPACK_PACKAGE_FILE_NAME tela-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tela)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tela)
-# A Start menu entry "tela" for tela.exe.
-set(CPACK_PACKAGE_EXECUTABLES tela tela)
 
-# A 64-bit installer, installing for every user of the machine under the
-# 64-bit Program Files; NSIS makes a 32-bit one unless told otherwise.
-set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# The installer is our own script (windows-installer/NSIS.template.in), which
+# CPack fills in with the files to install: a 64-bit installer for every user
+# of the machine, under the 64-bit Program Files, with one Start menu entry
+# and its entry under installed programs; no licence to agree to (the MIT
+# licence asks for none). Installing or uninstalling waits until tela is
+# closed: the game holds a named mutex while it runs.
+list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/windows-installer)
 set(CPACK_NSIS_PACKAGE_NAME tela)
 set(CPACK_NSIS_DISPLAY_NAME tela)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icons/tela.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/icons/tela.ico)
-# The entry under installed programs shows the game's icon and version.
-set(CPACK_NSIS_INSTALLED_ICON_NAME tela.exe)
-set(CPACK_NSIS_MODIFY_PATH OFF)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 include(CPack)

@@ -22,7 +22,9 @@ public:
     // Starts the toolkit. The program takes no command line: only its own
     // path is passed on, for the name the desktop shows. Where no window can
     // be opened (no display), it prints one line on standard error and the
-    // process ends with status 1.
+    // process ends with status 1. On Windows the application holds, for its
+    // life, the mutex "Global\<Title>.running", by which an installer knows
+    // that the program runs.
     explicit Application(const char* program_path);
     ~Application();
 

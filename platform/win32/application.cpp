@@ -98,6 +98,15 @@ void WaitForSomething(DWORD milliseconds)
 struct Application::Impl {
     win32::TaskWindow tasks;
     bool quit_requested = false;
+    // Held for the program's life: by its name an installer knows that the
+    // program runs, in any session of the machine.
+    HANDLE running = nullptr;
+
+    ~Impl()
+    {
+        if (running != nullptr)
+            CloseHandle(running);
+    }
 };
 
 Application::Application(const char* /*program_path*/) : impl_(std::make_unique<Impl>())
@@ -108,6 +117,7 @@ Application::Application(const char* /*program_path*/) : impl_(std::make_unique<
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     title_ = std::filesystem::path(path).stem().string();
+    impl_->running = CreateMutexW(nullptr, FALSE, (L"Global\\" + win32::Wide(title_) + L".running").c_str());
 }
 
 Application::~Application() { owned_forms_.clear(); }

@@ -16,4 +16,8 @@ QString WinePrefix();
 // the desktop, to its end; what it printed. Throws when it fails.
 QString RunInWine(const Desktop& desktop, const QString& program, const QStringList& arguments);
 
+// The same, for a program whose status is what the test looks at: its exit
+// status, or -1 where it crashed or did not end within two minutes.
+int StatusInWine(const Desktop& desktop, const QString& program, const QStringList& arguments);
+
 } // namespace e2e

@@ -29,15 +29,35 @@ QProcessEnvironment WineEnvironment(const QString& display)
 
 QString WinePrefix() { return TELA_WINE_PREFIX; }
 
+namespace {
+
+// Runs the program to its end; false where it crashed or did not end in time.
+bool RunToTheEnd(QProcess& process, const Desktop& desktop, const QString& program, const QStringList& arguments)
+{
+    process.setProcessEnvironment(WineEnvironment(desktop.Display()));
+    process.start(program, arguments);
+    if (process.waitForFinished(120000))
+        return process.exitStatus() == QProcess::NormalExit;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
+
+} // namespace
+
 QString RunInWine(const Desktop& desktop, const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.setProcessEnvironment(WineEnvironment(desktop.Display()));
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!RunToTheEnd(process, desktop, program, arguments) || process.exitCode() != 0)
         throw std::runtime_error((program + " " + arguments.join(' ')).toStdString() + " failed: " +
                                  process.readAllStandardError().toStdString());
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int StatusInWine(const Desktop& desktop, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    return RunToTheEnd(process, desktop, program, arguments) ? process.exitCode() : -1;
 }
 
 Session::Session(const Desktop& desktop, int scale) : desktop_(desktop), scale_(scale)
