@@ -39,7 +39,9 @@ void Ttela::matKeyPress(platform::Component* /*Sender*/, char16_t& Key)
     const int first_row = num_rows - 5;  // the car's four rows and the one above
     if (Key == u'D' || Key == u'd') {
         for (int r = first_row; r <= num_rows - 1; ++r) {
-            for (int c = num_cols - 1; c >= 0; --c) {
+            // A cell in the last column has nowhere to go, as one in the
+            // first has nowhere to go left.
+            for (int c = num_cols - 2; c >= 0; --c) {
                 if (mat.Cells(c, r) == kCar && !car_at_edge(u'r')) {
                     mat.Cells(c, r) = kEmpty;
                     mat.Cells(c + 1, r) = kCar;

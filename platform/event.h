@@ -23,10 +23,15 @@ public:
     Event() = default;
     Event(std::nullptr_t) {}
 
+    // An empty callable (an empty std::function, a null function pointer)
+    // attaches nothing, as nullptr does.
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, Event> && std::is_invocable_v<F&, Args...>)
-    Event(F&& handler) : handler_(std::make_shared<const std::function<void(Args...)>>(std::forward<F>(handler)))
+    Event(F&& handler)
     {
+        std::function<void(Args...)> function(std::forward<F>(handler));
+        if (function)
+            handler_ = std::make_shared<const std::function<void(Args...)>>(std::move(function));
     }
 
     explicit operator bool() const { return handler_ != nullptr; }

@@ -72,6 +72,31 @@ TEST_F(SteeringTest, EdgeTestNamesTheSideTheCarTouches)
     EXPECT_FALSE(game::car_at_edge(u'l'));
 }
 
+TEST_F(SteeringTest, AfterAWheelAtASideIsHitSteeringThatWayStaysOnTheBoard)
+{
+    // The wheel that made the side's test true is an obstacle's now; the
+    // other cells in the side column must still not step off the board.
+    struct Case {
+        const char* name;
+        int anchor;
+        int wheel_column;
+        char16_t key;
+        std::vector<std::string> after;  // columns 0..4 or 25..29, rows 61..64
+    };
+    const Case cases[] = {
+        {"right side, D", 28, 29, u'D', {"....C", "...CC", "....C", "...CX"}},
+        {"left side, A", 1, 0, u'A', {"C....", "CC...", "C....", "XC..."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceCarAt(c.anchor);
+        Board().Cells(c.wheel_column, 64) = game::kObstacle;
+        Type(c.key);
+        const int left = c.anchor == 1 ? 0 : 25;
+        EXPECT_EQ(tests::BoardPicture(Board(), left, 61, 5, 4), c.after);
+    }
+}
+
 TEST_F(SteeringTest, TypedCharacterIsLeftAsItWas)
 {
     for (char16_t key : {u'D', u'a', u'x'}) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,22 @@ TEST_F(TimerTest, LateTicksAreMergedNotQueued)
     const long long elapsed = Elapsed();
     const long long unblocked = elapsed - 200;
     EXPECT_LE(count, unblocked / 10 + 3) << count << " ticks in " << elapsed << " ms";
+}
+
+TEST_F(TimerTest, AnEmptyHandlerDetachesAsNullDoes)
+{
+    timer.SetInterval(10);
+    void (*no_function)(platform::Component*) = nullptr;
+    for (const platform::NotifyEvent& empty :
+         {platform::NotifyEvent(std::function<void(platform::Component*)>{}), platform::NotifyEvent(no_function)}) {
+        Start(10);
+        ASSERT_TRUE(timer.Running());
+        timer.SetOnTimer(empty);
+        ASSERT_FALSE(timer.Running());
+        ticks.clear();
+        tests::RunFor(50);
+        EXPECT_TRUE(ticks.empty());
+    }
 }
 
 TEST_F(TimerTest, PassesItselfAsSender)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -43,12 +45,31 @@ protected:
         };
     }
 
+    // Shows the window with the game held still (its timers call nothing,
+    // so no tick moves or brings a car), and waits for its first paint.
     void ShowAndWaitForFirstPaint()
     {
+        window->Timer.SetOnTimer(nullptr);
+        window->timer_score.SetOnTimer(nullptr);
         CountPaintedCells();
         window->Show();
         ASSERT_TRUE(RunUntil([this] { return painted.size() >= 1950; }));
         RunFor(50);
+    }
+
+    // Waits until every cell written so far has been painted: a cell
+    // written last, in the top left corner, is painted first in the same
+    // repaint. The cells painted meanwhile, without that one.
+    Cells PaintedCellsOnceDone()
+    {
+        const bool was_empty = window->mat.Cells(0, 0) == "";
+        window->mat.Cells(0, 0) = was_empty ? "X" : "";
+        EXPECT_TRUE(RunUntil([this] { return std::find(painted.begin(), painted.end(), std::pair(0, 0)) != painted.end(); }));
+        Cells cells;
+        std::copy_if(painted.begin(), painted.end(), std::back_inserter(cells),
+                     [](const std::pair<int, int>& cell) { return cell != std::pair(0, 0); });
+        painted.clear();
+        return cells;
     }
 
     std::unique_ptr<game::Ttela> window;

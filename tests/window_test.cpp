@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,19 +165,49 @@ TEST_F(WindowTest, FirstPaintDrawsEveryCellOnceRowByRow)
         ASSERT_EQ(painted[i], std::make_pair(static_cast<int>(i % 30), static_cast<int>(i / 30)));
 }
 
-TEST_F(WindowTest, OnlyWrittenCellsAreRepainted)
+TEST_F(WindowTest, RepaintsExactlyTheCellsWhoseTextChangedRowByRow)
 {
     ShowAndWaitForFirstPaint();
     painted.clear();
-
-    window->mat.Cells(20, 40) = "X";
-    window->mat.Cells(3, 5) = "X";
-    window->mat.Cells(15, 62) = "";
-    window->mat.Cells(14, 62) = "C";  // already "C": nothing to repaint
-    ASSERT_TRUE(tests::RunUntil([this] { return painted.size() >= 3; }));
-    tests::RunFor(50);
-
-    EXPECT_EQ(painted, (Cells{{3, 5}, {20, 40}, {15, 62}}));
+    platform::StringGrid& board = window->mat;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Cells expected;
+    };
+    const Case cases[] = {
+        // The car's middle cells in its second row are emptied and filled
+        // again as it moves: they look as they did.
+        {"a steer one column right, typed",
+         [&] { tests::Type(board, u"d"); },
+         {{15, 61}, {16, 61}, {14, 62}, {17, 62}, {15, 63}, {16, 63}, {14, 64}, {15, 64}, {16, 64}, {17, 64}}},
+        {"cells apart, written out of order",
+         [&] {
+             board.Cells(20, 40) = "X";
+             board.Cells(3, 5) = "X";
+             board.Cells(16, 62) = "";
+             board.Cells(15, 62) = "C";  // already "C"
+         },
+         {{3, 5}, {20, 40}, {16, 62}}},
+        // Side by side in memory, not on the screen.
+        {"the last cell of a row and the first of the next",
+         [&] {
+             board.Cells(29, 10) = "X";
+             board.Cells(0, 11) = "X";
+         },
+         {{29, 10}, {0, 11}}},
+        {"a cell written and written back",
+         [&] {
+             board.Cells(7, 7) = "X";
+             board.Cells(7, 7) = "";
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(PaintedCellsOnceDone(), c.expected);
+    }
 }
 
 TEST_F(WindowTest, WriteDoesNotPaintBeforeTheHandlerReturns)

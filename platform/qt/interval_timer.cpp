@@ -67,10 +67,9 @@ void IntervalTimer::Restart()
         period.it_interval.tv_nsec = static_cast<long>(interval_ % 1000) * 1000000L;
         period.it_value = period.it_interval;  // the first tick one whole period from now
     }
+    // Setting the timer also forgets the periods that ran out before: none
+    // of them is a tick of the new period.
     timerfd_settime(impl_->descriptor, 0, &period, nullptr);
-    // A period that ran out before the restart is not a tick of the new one.
-    std::uint64_t stale = 0;
-    [[maybe_unused]] const auto drained = ::read(impl_->descriptor, &stale, sizeof stale);
     impl_->notifier->setEnabled(run);
 }
 
