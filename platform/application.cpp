@@ -9,6 +9,30 @@
 
 namespace platform {
 
+Application::~Application() = default;
+
+int Application::Run()
+{
+    if (main_form_ != nullptr)
+        main_form_->Show();
+    const int status = RunLoop();
+    quit_requested_ = false;
+    error_waiting_ = false;
+    owned_forms_.clear();
+    return status;
+}
+
+void Application::Terminate()
+{
+    if (quit_requested_)
+        return;
+    quit_requested_ = true;
+    // Posted, so that it waits behind what is already in the queue.
+    Post([] { EndLoop(); });
+}
+
+bool Application::Quitting() const { return quit_requested_; }
+
 void Application::HandleException(std::string_view message)
 {
     if (error_waiting_)

@@ -93,18 +93,28 @@ private:
     void FormCreated(Form& form);
     void FormDestroyed(Form& form);
 
-    // Runs `task` from the event loop, after the events already waiting.
+    // The toolkit's part: runs `task` from the event loop, after the events
+    // already waiting; runs the loop until EndLoop, and returns its status;
+    // shows the desktop's message box.
     void Post(std::function<void()> task);
+    int RunLoop();
+    static void EndLoop();
     int ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags);
 
+    // What the toolkit keeps for the application. The windows are declared
+    // after it, so they go first.
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const;
+    };
+    std::unique_ptr<Impl, ImplDeleter> impl_;
     std::string title_;
     std::vector<std::unique_ptr<Form>> owned_forms_;
     Form* main_form_ = nullptr;
     MessageBoxHandler message_box_ = [this](std::string_view text, std::string_view caption, unsigned flags) {
         return ShowMessageBox(text, caption, flags);
     };
+    bool quit_requested_ = false;
     bool error_waiting_ = false;  // from an error until its box is dismissed
 };
 

@@ -7,7 +7,28 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/detail/dispatch.h"
+
 namespace platform {
+
+namespace {
+
+std::vector<StringGrid*>& LiveGrids()
+{
+    static std::vector<StringGrid*> grids;
+    return grids;
+}
+
+} // namespace
+
+StringGrid::Listed::Listed(StringGrid& grid) : grid(&grid) { LiveGrids().push_back(this->grid); }
+StringGrid::Listed::~Listed() { std::erase(LiveGrids(), grid); }
+
+void detail::RepaintChangedCells()
+{
+    for (StringGrid* grid : LiveGrids())
+        grid->RepaintChanged();
+}
 
 void StringGrid::OutsideTheGrid(int column, int row) const
 {

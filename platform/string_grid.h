@@ -22,6 +22,7 @@ struct Brush {
 namespace detail {
 class GridPainter;
 struct Pixels;
+void RepaintChangedCells();
 } // namespace detail
 
 // What a cell-drawing handler draws with: valid while the grid paints a cell.
@@ -124,6 +125,9 @@ private:
     // a cell's size on the screen, at its density.
     void Invalidate();
     void ScheduleRepaint();
+    // The toolkit's part: the cells written so far are put up for repainting
+    // now.
+    void RepaintChanged();
     int CellWidth() const;
     int CellHeight() const;
     // The cells written since the last call whose text did change, as runs
@@ -142,6 +146,17 @@ private:
     [[noreturn]] void OutsideTheGrid(int column, int row) const;
 
     friend class GridControl;
+    friend void detail::RepaintChangedCells();
+    // The grid is among those whose changed cells the end of a handler
+    // repaints, for as long as it lives.
+    struct Listed {
+        explicit Listed(StringGrid& grid);
+        ~Listed();
+        Listed(const Listed&) = delete;
+        Listed& operator=(const Listed&) = delete;
+        StringGrid* grid;
+    };
+    Listed listed_{*this};
     friend class detail::GridPainter;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -119,6 +119,23 @@ TEST_F(HandlerTest, FailingKeyHandlerShowsItsErrorOnceTheKeyIsDone)
     EXPECT_EQ(boxes[0].keys_after, 2) << "a key was handled while the box was open";
 }
 
+TEST_F(HandlerTest, CharacterOfTwoUnitsFailingOnTheFirstHandsOverNoSecond)
+{
+    boxes_to_see = 1;
+    grid.OnKeyPress = [this](platform::Component*, char16_t&) {
+        ++keys;
+        throw std::runtime_error("no faces here");
+    };
+    timer.SetOnTimer([this](platform::Component*) {
+        timer.SetOnTimer(nullptr);
+        tests::TypeOneKey(grid, u"\U0001F600");
+    });
+    EXPECT_EQ(tests::application->Run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].keys_before, 1) << "the second unit reached the program before the box";
+    EXPECT_EQ(boxes[0].keys_after, 1);
+}
+
 class PaintingHandlerTest : public HandlerTest {
 protected:
     void WhileTheBoxIsOpen() override

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/detail/grid_painter.h"
 #include "platform/form.h"
-#include "platform/grid_painter.h"
 #include "platform/qt/form_impl.h"
 #include "platform/qt/message_dialog.h"
 #include "platform/qt/qt_support.h"
@@ -95,10 +95,11 @@ struct Application::Impl {
     std::string program;
     char* argv[2] = {nullptr, nullptr};
     std::unique_ptr<Toolkit> toolkit;
-    bool quit_requested = false;
 };
 
-Application::Application(const char* program_path) : impl_(std::make_unique<Impl>())
+void Application::ImplDeleter::operator()(Impl* impl) const { delete impl; }
+
+Application::Application(const char* program_path) : impl_(new Impl)
 {
     impl_->program = program_path != nullptr ? program_path : "tela";
     impl_->argv[0] = impl_->program.data();
@@ -126,36 +127,13 @@ Application::Application(const char* program_path) : impl_(std::make_unique<Impl
     title_ = QCoreApplication::applicationName().toStdString();
 }
 
-Application::~Application()
-{
-    owned_forms_.clear();
-}
+int Application::RunLoop() { return QApplication::exec(); }
 
-int Application::Run()
-{
-    if (main_form_ != nullptr)
-        main_form_->Show();
-    const int status = QApplication::exec();
-    impl_->quit_requested = false;
-    error_waiting_ = false;
-    owned_forms_.clear();
-    return status;
-}
+void Application::EndLoop() { QCoreApplication::exit(0); }
 
 void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void Application::HandleMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
-
-void Application::Terminate()
-{
-    if (impl_->quit_requested)
-        return;
-    impl_->quit_requested = true;
-    // Posted, so that it waits behind what is already in the queue.
-    Post([] { QCoreApplication::exit(0); });
-}
-
-bool Application::Quitting() const { return impl_->quit_requested; }
 
 void Application::Post(std::function<void()> task)
 {

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
 #include "platform/qt/form_impl.h"
 #include "platform/qt/qt_support.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
 #include "platform/form.h"
 #include "platform/qt/form_impl.h"
 #include "platform/qt/qt_support.h"
@@ -43,10 +43,7 @@ IntervalTimer::IntervalTimer(Form& owner, std::string name)
         std::uint64_t periods = 0;
         if (::read(impl_->descriptor, &periods, sizeof periods) != sizeof periods || periods == 0)
             return;
-        if (!application.HandlersLive())
-            return;
-        detail::Dispatch(application, on_timer_, this);
-        qt::UpdateMarkedCells();
+        detail::HandOver(application, on_timer_, this);
     });
 }
 

@@ -49,9 +49,4 @@ inline QFont ToQFont(const Font& font)
     return result;
 }
 
-// Asks for the cells that the handler just run has written to be repainted,
-// without waiting for the loop's next turn: a tick or a typed character then
-// wakes the program once, not twice, before its repaint.
-void UpdateMarkedCells();
-
 } // namespace platform::qt

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
+#include "platform/detail/grid_painter.h"
 #include "platform/form.h"
-#include "platform/grid_painter.h"
 #include "platform/qt/form_impl.h"
 #include "platform/qt/qt_support.h"
 
@@ -52,10 +52,7 @@ public:
         repaint_marked_.setSingleShot(true);
         repaint_marked_.setInterval(0);
         QObject::connect(&repaint_marked_, &QTimer::timeout, this, [this] { RepaintMarked(); });
-        LiveGrids().push_back(this);
     }
-
-    ~GridControl() override { std::erase(LiveGrids(), this); }
 
     // Asks for the marked cells to be repainted once the running handler has
     // returned: one request however many cells the handler writes. A timer
@@ -70,12 +67,6 @@ public:
             return;
         repaint_marked_.stop();
         RepaintMarked();
-    }
-
-    static std::vector<GridControl*>& LiveGrids()
-    {
-        static std::vector<GridControl*> grids;
-        return grids;
     }
 
 protected:
@@ -119,19 +110,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const QString typed = event->text();
-        if (!application_.HandlersLive())
-            return;
         // A letter typed with Alt is the desktop's (a menu's accelerator, a
         // shortcut), not a character typed into the grid.
         if (typed.isEmpty() || (event->modifiers() & Qt::AltModifier)) {
             QFrame::keyPressEvent(event);
             return;
         }
+        // Each UTF-16 unit on its own, as Windows types them.
         for (const QChar character : typed) {
             char16_t key = character.unicode();
-            detail::Dispatch(application_, grid_.OnKeyPress, &grid_, key);
+            detail::HandOver(application_, grid_.OnKeyPress, &grid_, key);
         }
-        qt::UpdateMarkedCells();
     }
 
 private:
@@ -168,12 +157,6 @@ private:
     QTimer repaint_marked_;
 };
 
-void qt::UpdateMarkedCells()
-{
-    for (GridControl* grid : GridControl::LiveGrids())
-        grid->UpdateMarkedNow();
-}
-
 struct StringGrid::Impl {
     GridControl* widget;  // owned; a child of the form's window
 };
@@ -194,6 +177,8 @@ int StringGrid::CellWidth() const { return col_width_; }
 int StringGrid::CellHeight() const { return row_height_; }
 
 void StringGrid::ScheduleRepaint() { impl_->widget->ScheduleRepaint(); }
+
+void StringGrid::RepaintChanged() { impl_->widget->UpdateMarkedNow(); }
 
 void StringGrid::SetBounds(int left, int top, int width, int height)
 {

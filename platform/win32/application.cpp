@@ -4,8 +4,8 @@
 #include <deque>
 #include <filesystem>
 
+#include "platform/detail/grid_painter.h"
 #include "platform/form.h"
-#include "platform/grid_painter.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/form_impl.h"
 #include "platform/win32/win32_support.h"
@@ -97,7 +97,6 @@ void WaitForSomething(DWORD milliseconds)
 
 struct Application::Impl {
     win32::TaskWindow tasks;
-    bool quit_requested = false;
     // Held for the program's life: by its name an installer knows that the
     // program runs, in any session of the machine.
     HANDLE running = nullptr;
@@ -109,7 +108,9 @@ struct Application::Impl {
     }
 };
 
-Application::Application(const char* /*program_path*/) : impl_(std::make_unique<Impl>())
+void Application::ImplDeleter::operator()(Impl* impl) const { delete impl; }
+
+Application::Application(const char* /*program_path*/) : impl_(new Impl)
 {
     // The manifest asks for this too; a program without one (the tests)
     // gets the same.
@@ -120,22 +121,14 @@ Application::Application(const char* /*program_path*/) : impl_(std::make_unique<
     impl_->running = CreateMutexW(nullptr, FALSE, (L"Global\\" + win32::Wide(title_) + L".running").c_str());
 }
 
-Application::~Application() { owned_forms_.clear(); }
-
-int Application::Run()
+int Application::RunLoop()
 {
-    if (main_form_ != nullptr)
-        main_form_->Show();
-    for (;;) {
-        if (!win32::ProcessWaiting())
-            break;
+    while (win32::ProcessWaiting())
         win32::WaitForSomething(INFINITE);
-    }
-    impl_->quit_requested = false;
-    error_waiting_ = false;
-    owned_forms_.clear();
     return 0;
 }
+
+void Application::EndLoop() { PostQuitMessage(0); }
 
 void Application::ProcessMessages()
 {
@@ -148,17 +141,6 @@ void Application::HandleMessage()
     win32::WaitForSomething(INFINITE);
     ProcessMessages();
 }
-
-void Application::Terminate()
-{
-    if (impl_->quit_requested)
-        return;
-    impl_->quit_requested = true;
-    // Posted, so that it waits behind what is already in the queue.
-    Post([] { PostQuitMessage(0); });
-}
-
-bool Application::Quitting() const { return impl_->quit_requested; }
 
 void Application::Post(std::function<void()> task) { impl_->tasks.Post(std::move(task)); }
 

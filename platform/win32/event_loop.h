@@ -24,10 +24,8 @@ protected:
     ~TimerSource() = default;
 };
 
-// The timers that exist, and the grids, which repaint the cells a handler
-// wrote once it has returned.
+// The timers that exist.
 std::vector<TimerSource*>& LiveTimers();
-void UpdateMarkedCells();
 
 // Handles every message that is waiting, then a tick of every timer whose
 // period has run out: like the desktop's own timers, ticks come only when

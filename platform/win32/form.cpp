@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/form_impl.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
 #include "platform/form.h"
 #include "platform/win32/event_loop.h"
 
@@ -53,10 +53,8 @@ struct IntervalTimer::Impl final : win32::TimerSource {
     {
         // However many periods have passed since the last tick, the timer is
         // signalled once: late ticks are merged, never queued.
-        if (!running || !app.HandlersLive())
-            return;
-        detail::Dispatch(app, timer.on_timer_, &timer);
-        win32::UpdateMarkedCells();
+        if (running)
+            detail::HandOver(app, timer.on_timer_, &timer);
     }
 
     IntervalTimer& timer;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
+#include "platform/detail/grid_painter.h"
 #include "platform/form.h"
-#include "platform/grid_painter.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/form_impl.h"
 
@@ -85,20 +85,9 @@ public:
         Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, L"", form.Handle(), 0, 0, 0, 0);
         Identify(grid);
         form_.Add(*this);
-        LiveGrids().push_back(this);
     }
 
-    ~GridControl() override
-    {
-        std::erase(LiveGrids(), this);
-        form_.Remove(*this);
-    }
-
-    static std::vector<GridControl*>& LiveGrids()
-    {
-        static std::vector<GridControl*> grids;
-        return grids;
-    }
+    ~GridControl() override { form_.Remove(*this); }
 
     UINT Dpi() const { return form_.Dpi(); }
 
@@ -168,10 +157,9 @@ protected:
         case WM_CHAR:
             // A typed character, a UTF-16 unit. Letters typed with Alt come as
             // WM_SYSCHAR instead, and are the desktop's.
-            if (application_.HandlersLive()) {
+            {
                 char16_t key = static_cast<char16_t>(w);
-                detail::Dispatch(application_, grid_.OnKeyPress, &grid_, key);
-                UpdateMarkedCells();
+                detail::HandOver(application_, grid_.OnKeyPress, &grid_, key);
             }
             return 0;
         case WM_LBUTTONDOWN:
@@ -298,11 +286,6 @@ private:
     bool repaint_posted_ = false;
 };
 
-void win32::UpdateMarkedCells()
-{
-    for (GridControl* grid : GridControl::LiveGrids())
-        grid->RepaintMarked();
-}
 
 struct StringGrid::Impl {
     Impl(StringGrid& grid, Application& application, win32::FormWindow& form) : window(grid, application, form) {}
@@ -321,6 +304,8 @@ StringGrid::~StringGrid() = default;
 void StringGrid::Invalidate() { InvalidateRect(impl_->window.Handle(), nullptr, FALSE); }
 
 void StringGrid::ScheduleRepaint() { impl_->window.ScheduleRepaint(); }
+
+void StringGrid::RepaintChanged() { impl_->window.RepaintMarked(); }
 
 // The layout's cells are 96-dpi pixels; on the screen they take its density.
 int StringGrid::CellWidth() const { return win32::Scale(col_width_, impl_->window.Dpi()); }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,15 @@ void PrepareToolkit() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
 void Type(platform::StringGrid& grid, std::u16string_view characters)
 {
     QTest::keyClicks(WidgetOf(grid), QString::fromUtf16(characters.data(), static_cast<qsizetype>(characters.size())));
+}
+
+void TypeOneKey(platform::StringGrid& grid, std::u16string_view character)
+{
+    const QString text = QString::fromUtf16(character.data(), static_cast<qsizetype>(character.size()));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(WidgetOf(grid), &press);
+    QApplication::sendEvent(WidgetOf(grid), &release);
 }
 
 void Press(platform::StringGrid& grid, Key key)

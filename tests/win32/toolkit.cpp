@@ -160,6 +160,9 @@ void Type(platform::StringGrid& grid, std::u16string_view characters)
     Handle();
 }
 
+// Windows types a character of two units as two WM_CHAR messages.
+void TypeOneKey(platform::StringGrid& grid, std::u16string_view character) { Type(grid, character); }
+
 void Press(platform::StringGrid& grid, Key key)
 {
     const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_ESCAPE, VK_RETURN, VK_BACK, VK_F1, VK_SHIFT};

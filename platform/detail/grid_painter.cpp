@@ -1,10 +1,10 @@
-#include "platform/grid_painter.h"
+#include "platform/detail/grid_painter.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/detail/dispatch.h"
 #include "platform/string_grid.h"
 
 namespace platform {

@@ -24,4 +24,21 @@ void Dispatch(Application& application, const Event& handler, Args&&... args)
     }
 }
 
+// Puts up for repainting the cells that every grid's handlers have changed,
+// now rather than at the loop's next turn: a tick or a typed character then
+// wakes the program once, not twice, before its repaint.
+void RepaintChangedCells();
+
+// How a tick or a typed character reaches the program: only while its
+// handlers are live (not once it is quitting, nor while an error waits to be
+// shown), and the cells the handler changed are repainted once it returns.
+template <class Event, class... Args>
+void HandOver(Application& application, const Event& handler, Args&&... args)
+{
+    if (!application.HandlersLive())
+        return;
+    Dispatch(application, handler, std::forward<Args>(args)...);
+    RepaintChangedCells();
+}
+
 } // namespace platform::detail
