@@ -42,7 +42,12 @@ void Application::HandleException(std::string_view message)
     // runs a loop of its own, which would otherwise run inside a timer's
     // tick or a paint.
     Post([this, text = std::string(message)] {
-        MessageBox(text, title_, MB_OK | MB_ICONERROR);
+        try {
+            MessageBox(text, title_, MB_OK | MB_ICONERROR);
+        } catch (...) {
+            // The box itself failed: there is nowhere left to show an
+            // error, and the program goes on without it.
+        }
         error_waiting_ = false;
     });
 }

@@ -42,12 +42,14 @@ public:
     void SetDoubleBuffered(bool on) { double_buffered_ = on; }
     bool DoubleBuffered() const { return double_buffered_; }
 
-    // Runs before the window first appears on the screen, and again whenever
-    // the program shows it after hiding it (not on restore from minimised).
+    // Runs when Show makes the window visible, before it is on the screen:
+    // once, since nothing hides a window again (a window minimised and
+    // restored is not shown anew).
     NotifyEvent OnShow;
 
-    // Makes the window visible, running OnShow first. The first control that
-    // can take the keyboard focus gets it.
+    // Makes the window visible, running OnShow first; does nothing to a
+    // window already visible. The first control that can take the keyboard
+    // focus gets it.
     void Show();
 
 private:

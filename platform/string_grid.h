@@ -103,9 +103,11 @@ public:
     platform::Canvas& Canvas() { return canvas_; }
 
     // Called for each painted cell after the grid drew it its own way. Rect is
-    // the cell in the client area, in the screen's pixels: columns of
-    // DefaultColWidth from the left, rows of DefaultRowHeight from the top,
-    // scaled to the screen's density.
+    // the cell in the grid's client area: columns of DefaultColWidth from the
+    // left, rows of DefaultRowHeight from the top, in the pixels the grid
+    // paints in. On Windows those are the screen's, so the lengths are
+    // scaled to its density; Qt scales the whole window itself, so there
+    // they are the layout's own.
     DrawCellEvent OnDrawCell;
 
     // Called with each character typed while the grid has the keyboard focus.

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/form.h"
@@ -134,6 +136,53 @@ TEST_F(HandlerTest, CharacterOfTwoUnitsFailingOnTheFirstHandsOverNoSecond)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].keys_before, 1) << "the second unit reached the program before the box";
     EXPECT_EQ(boxes[0].keys_after, 1);
+}
+
+TEST_F(HandlerTest, PeriodsThatPassWhileAKeyIsHandledMakeOneTickAndNoMore)
+{
+    // Every other tick runs past its period and a key comes meanwhile: the
+    // loop then finds both the timer's period and the key waiting. The key
+    // is handled first and stalls past another period; the tick after it
+    // takes all the periods that passed, and the next tick waits for a new
+    // one, some 13 ms later. A tick right behind it would be one too many.
+    // (A machine that stalls more than 11 ms now and then can bring a tick
+    // that close by chance; without the merge every other tick is.)
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr int kPeriod = 20;
+    std::vector<Clock::time_point> tick_times;
+    timer.SetInterval(kPeriod);
+    grid.OnKeyPress = [](platform::Component*, char16_t&) { std::this_thread::sleep_for(milliseconds(25)); };
+    timer.SetOnTimer([&](platform::Component*) {
+        tick_times.push_back(Clock::now());
+        if (tick_times.size() == 30) {
+            timer.SetOnTimer(nullptr);
+            tests::application->Terminate();
+        } else if (tick_times.size() % 2 == 1) {
+            tests::PostTyped(grid, u'k');
+            std::this_thread::sleep_for(milliseconds(kPeriod + 2));
+        }
+    });
+    EXPECT_EQ(tests::application->Run(), 0);  // the real loop, waiting as in play
+    int right_behind = 0;
+    for (std::size_t i = 1; i < tick_times.size(); ++i)
+        right_behind += tick_times[i] - tick_times[i - 1] < milliseconds(2) ? 1 : 0;
+    EXPECT_LE(right_behind, 2) << "of " << tick_times.size() << " ticks";
+}
+
+TEST_F(HandlerTest, WhenTheErrorBoxItselfFailsTheProgramGoesOn)
+{
+    tests::application->SetMessageBoxHandler([](std::string_view, std::string_view, unsigned) -> int {
+        throw std::runtime_error("no box today");
+    });
+    timer.SetOnTimer([this](platform::Component*) {
+        if (++ticks == 1)
+            throw std::runtime_error("the first tick went wrong");
+        if (ticks == 3)
+            tests::application->Terminate();
+    });
+    EXPECT_EQ(tests::application->Run(), 0);
+    EXPECT_EQ(ticks, 3) << "the ticks stopped after the error";
 }
 
 class PaintingHandlerTest : public HandlerTest {

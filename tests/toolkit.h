@@ -25,6 +25,9 @@ enum class Key { Left, Right, Up, Down, Tab, Escape, Return, Backspace, F1, Shif
 // Typed on the grid's control from the keyboard, as a player types; handled
 // by the time these return.
 void Type(platform::StringGrid& grid, std::u16string_view characters);
+// A character typed on the grid that waits in the event queue until the
+// loop gets to it, as one typed while the program is busy.
+void PostTyped(platform::StringGrid& grid, char16_t character);
 // One key that types `character`: a character beyond the first 65536 comes
 // as two UTF-16 units from the one key.
 void TypeOneKey(platform::StringGrid& grid, std::u16string_view character);

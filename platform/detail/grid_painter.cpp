@@ -13,10 +13,11 @@ namespace detail {
 
 void Fill(Pixels& picture, const Rect& rect, std::uint32_t colour)
 {
-    const int left = std::max(rect.Left, 0);
-    const int right = std::min(rect.Right, picture.width);
+    // Clamped to the picture before any pointer is formed into it.
+    const int left = std::clamp(rect.Left, 0, picture.width);
+    const int right = std::clamp(rect.Right, left, picture.width);
     for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, picture.height); ++y)
-        std::fill(picture.Line(y) + left, picture.Line(y) + std::max(left, right), colour);
+        std::fill(picture.Line(y) + left, picture.Line(y) + right, colour);
 }
 
 GridPainter::GridPainter(StringGrid& grid, Application& application, TextCell text_cell)
@@ -59,7 +60,7 @@ void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::
     const int width = grid_.CellWidth();
     const int height = grid_.CellHeight();
     const Rect rect{column * width, row * height, (column + 1) * width, (row + 1) * height};
-    const std::string& text = grid_.Cells(column, row);
+    const std::string& text = std::as_const(grid_).Cells(column, row);
     if (text.empty()) {
         Fill(picture_, rect, background);
     } else {

@@ -75,7 +75,10 @@ void TickDueTimers()
     for (TimerSource* timer : timers) {
         if (std::find(LiveTimers().begin(), LiveTimers().end(), timer) == LiveTimers().end())
             continue;
-        if (timer->due || SignalledNow(timer->Signal())) {
+        // A period that ran out since the wait woke for this timer is taken
+        // with it: however many have passed, they make one tick.
+        const bool signalled = SignalledNow(timer->Signal());
+        if (timer->due || signalled) {
             timer->due = false;
             timer->Tick();
         }
@@ -103,6 +106,7 @@ struct Application::Impl {
 
     ~Impl()
     {
+        win32::ReportErrorsTo(nullptr);
         if (running != nullptr)
             CloseHandle(running);
     }
@@ -118,6 +122,7 @@ Application::Application(const char* /*program_path*/) : impl_(new Impl)
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     title_ = std::filesystem::path(path).stem().string();
+    win32::ReportErrorsTo(this);
     impl_->running = CreateMutexW(nullptr, FALSE, (L"Global\\" + win32::Wide(title_) + L".running").c_str());
 }
 

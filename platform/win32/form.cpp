@@ -1,8 +1,5 @@
 #include "platform/form.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/application.h"
 #include "platform/detail/dispatch.h"
 #include "platform/win32/event_loop.h"
@@ -34,24 +31,11 @@ DWORD ButtonsFor(BorderIcons icons)
     return style;
 }
 
-[[noreturn]] void CannotOpenAWindow()
-{
-    wchar_t* reason = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
-    std::fprintf(stderr, "tela: cannot open a window: %s\n",
-                 reason != nullptr ? Narrow(reason).c_str() : "the window system did not answer");
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 } // namespace
 
 FormWindow::FormWindow(Form& form) : form_(form)
 {
     Create(L"tela.Form", kFrame | ButtonsFor({}), 0, Wide(form.Name()).c_str(), nullptr);
-    if (Handle() == nullptr)
-        CannotOpenAWindow();
     Identify(form);
     dpi_ = GetDpiForWindow(Handle());
 }
@@ -98,8 +82,7 @@ void FormWindow::Show()
 {
     if (IsWindowVisible(Handle()))
         return;
-    // Like the first showing, every showing the program asks for (not a
-    // restore from minimised) runs OnShow before the window is on the screen.
+    // OnShow runs before the window is on the screen.
     detail::Dispatch(form_.App(), form_.OnShow, &form_);
     ShowWindow(Handle(), shown_ ? SW_SHOW : SW_SHOWDEFAULT);
     shown_ = true;

@@ -41,11 +41,13 @@ public:
         InvalidateRect(Handle(), nullptr, TRUE);
     }
 
-    void ChangeDpi(UINT dpi) override
+    void ChangeDpi(UINT /*dpi*/) override
     {
-        dpi_ = dpi;
-        handle_font_ = MakeFont(font_, dpi);
-        SelectObject(measure_.get(), handle_font_.get());
+        // The new font is selected before the old one goes: a font still
+        // selected into a device context cannot be deleted.
+        OwnedFont font = MakeFont(font_, form_.Dpi());
+        SelectObject(measure_.get(), font.get());
+        handle_font_ = std::move(font);
         Fit();
         InvalidateRect(Handle(), nullptr, TRUE);
     }
@@ -82,8 +84,9 @@ private:
         GetTextExtentPoint32W(measure_.get(), caption_.c_str(), static_cast<int>(caption_.size()), &text);
         TEXTMETRICW metrics{};
         GetTextMetricsW(measure_.get(), &metrics);
-        const RECT wanted{Scale(left_, dpi_), Scale(top_, dpi_), Scale(left_, dpi_) + text.cx,
-                          Scale(top_, dpi_) + metrics.tmHeight};
+        const UINT dpi = form_.Dpi();
+        const RECT wanted{Scale(left_, dpi), Scale(top_, dpi), Scale(left_, dpi) + text.cx,
+                          Scale(top_, dpi) + metrics.tmHeight};
         if (!EqualRect(&wanted, &placed_)) {
             placed_ = wanted;
             SetWindowPos(Handle(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
@@ -92,7 +95,6 @@ private:
     }
 
     FormWindow& form_;
-    UINT dpi_ = 96;
     int left_ = 0;  // at 96 dots per inch
     int top_ = 0;
     Font font_;

@@ -1,7 +1,8 @@
 #include "platform/string_grid.h"
 
 #include <algorithm>
-#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/detail/dispatch.h"
@@ -39,25 +40,42 @@ std::vector<Rect> RectsOf(HRGN region)
 // A colour of the layer's pictures, 0xffRRGGBB, as GDI takes it.
 COLORREF ToColorRef(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff); }
 
-// A 32-bit picture GDI can draw on and from, top row first.
+// A 32-bit picture as GDI takes one, `width` pixels a row, top row first.
+BITMAPINFO PictureInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A picture GDI draws on, selected into a device context of its own for its
+// life.
 struct Bitmap {
-    Bitmap(int w, int h) : width(w), height(h), dc(CreateCompatibleDC(nullptr))
+    Bitmap(int width, int height) : dc(CreateCompatibleDC(nullptr))
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = PictureInfo(width, height);
         bitmap.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0));
-        SelectObject(dc.get(), bitmap.get());
+        if (!dc || !bitmap || bits == nullptr)
+            throw std::runtime_error("the system has no room for a picture of " + std::to_string(width) + " x " +
+                                     std::to_string(height) + " pixels");
+        before = SelectObject(dc.get(), bitmap.get());
     }
 
-    int width;
-    int height;
+    // The bitmap leaves the device context before it is deleted: a bitmap
+    // still selected into one cannot be.
+    ~Bitmap() { SelectObject(dc.get(), before); }
+
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
     OwnedDc dc;
     OwnedBitmap bitmap;
+    HGDIOBJ before = nullptr;
     std::uint32_t* bits = nullptr;  // 0x00RRGGBB a pixel, as the layer's pictures are less their alpha
 };
 
@@ -228,17 +246,15 @@ private:
                 cells.push_back(inside);
         }
         painter_.Paint(cells);
+        // Straight from the painted picture to the window: each rectangle's
+        // rows, as a picture of their own that starts at its top row.
         const detail::Pixels& picture = painter_.Picture();
-        if (!screen_ || screen_->width != picture.width || screen_->height != picture.height)
-            screen_ = std::make_unique<Bitmap>(picture.width, picture.height);
         for (const Rect& rect : cells) {
-            for (int y = rect.Top; y < rect.Bottom; ++y) {
-                std::memcpy(screen_->bits + static_cast<std::size_t>(y) * picture.width + rect.Left,
-                            picture.Line(y) + rect.Left,
-                            static_cast<std::size_t>(rect.Right - rect.Left) * sizeof(std::uint32_t));
-            }
-            BitBlt(dc, rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top, screen_->dc.get(),
-                   rect.Left, rect.Top, SRCCOPY);
+            const int height = rect.Bottom - rect.Top;
+            const BITMAPINFO rows = PictureInfo(picture.width, height);
+            SetDIBitsToDevice(dc, rect.Left, rect.Top, static_cast<DWORD>(rect.Right - rect.Left),
+                              static_cast<DWORD>(height), rect.Left, 0, 0, static_cast<UINT>(height),
+                              picture.Line(rect.Top), &rows, DIB_RGB_COLORS);
         }
         // The client area beyond the cells: the board's colour.
         const OwnedBrush background(CreateSolidBrush(ToColorRef(grid_.Color())));
@@ -282,7 +298,6 @@ private:
     detail::GridPainter painter_;
     Rect bounds_{};  // at 96 dots per inch
     OwnedFont text_font_;
-    std::unique_ptr<Bitmap> screen_;
     bool repaint_posted_ = false;
 };
 

@@ -1,6 +1,11 @@
 #include "platform/win32/win32_support.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <set>
+
+#include "platform/application.h"
 
 namespace platform::win32 {
 
@@ -108,7 +113,41 @@ void Window::Create(const wchar_t* class_name, DWORD style, DWORD extended_style
             instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         RegisterClassExW(&window_class);
     }
-    CreateWindowExW(extended_style, class_name, title, style, x, y, width, height, parent, nullptr, instance, this);
+    if (CreateWindowExW(extended_style, class_name, title, style, x, y, width, height, parent, nullptr, instance,
+                        this) == nullptr)
+        CannotOpenAWindow();
+}
+
+namespace {
+
+Application* reporting_to = nullptr;
+
+// An error that reached the window procedure: the application shows it as
+// it shows a failing handler's, rather than let it cross the system's frames.
+void Report(std::string_view message)
+{
+    if (reporting_to != nullptr)
+        reporting_to->HandleException(message);
+}
+
+} // namespace
+
+void ReportErrorsTo(Application* application) { reporting_to = application; }
+
+void CannotOpenAWindow()
+{
+    const DWORD error = GetLastError();
+    wchar_t* reason = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+    const std::wstring text = L"tela cannot open a window: " +
+                              (reason != nullptr ? std::wstring(reason) : L"the window system did not answer.");
+    // A program of the desktop has no console to say it on, as a rule: the
+    // box says it, and the standard error too, for whoever started it from one.
+    std::fprintf(stderr, "%s\n", Narrow(text).c_str());
+    std::fflush(stderr);
+    MessageBoxW(nullptr, text.c_str(), L"tela", kMessageBoxErrorSign);
+    std::_Exit(1);
 }
 
 Window::~Window()
@@ -145,7 +184,16 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l
         (void)self->handle_.release();
         return DefWindowProcW(window, message, w, l);
     }
-    return self != nullptr ? self->HandleMessage(message, w, l) : DefWindowProcW(window, message, w, l);
+    if (self == nullptr)
+        return DefWindowProcW(window, message, w, l);
+    try {
+        return self->HandleMessage(message, w, l);
+    } catch (const std::exception& error) {
+        Report(error.what());
+    } catch (...) {
+        Report("an error of unknown kind");
+    }
+    return 0;
 }
 
 } // namespace platform::win32

@@ -28,6 +28,10 @@ inline constexpr UINT kMessageBoxErrorSign = MB_ICONERROR;
 
 #include "platform/component.h"
 
+namespace platform {
+class Application;
+} // namespace platform
+
 namespace platform::win32 {
 
 // UTF-8, as the layer's API speaks, to the UTF-16 of the wide functions, and back.
@@ -66,9 +70,19 @@ using OwnedDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
 // first of the desktop's common sans-serif faces that is there stands in.
 OwnedFont MakeFont(const Font& font, UINT dpi);
 
+// Where errors that reach the window procedure go: the application's error
+// box. Set while the application lives.
+void ReportErrorsTo(Application* application);
+
+// Says that a window could not be made, in a box and on the standard error,
+// and ends the program with status 1.
+[[noreturn]] void CannotOpenAWindow();
+
 // One C++ object per window: its `this` is kept with the window from
 // WM_NCCREATE on, and one window procedure hands every message to the
-// object's HandleMessage.
+// object's HandleMessage. An error it raises goes no further than the
+// procedure: the application shows it. A window that cannot be made ends the
+// program (CannotOpenAWindow).
 class Window {
 public:
     Window() = default;

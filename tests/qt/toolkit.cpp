@@ -90,6 +90,12 @@ void Type(platform::StringGrid& grid, std::u16string_view characters)
     QTest::keyClicks(WidgetOf(grid), QString::fromUtf16(characters.data(), static_cast<qsizetype>(characters.size())));
 }
 
+void PostTyped(platform::StringGrid& grid, char16_t character)
+{
+    QCoreApplication::postEvent(WidgetOf(grid), new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                                               QString(QChar(character))));
+}
+
 void TypeOneKey(platform::StringGrid& grid, std::u16string_view character)
 {
     const QString text = QString::fromUtf16(character.data(), static_cast<qsizetype>(character.size()));

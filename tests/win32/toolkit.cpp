@@ -160,6 +160,11 @@ void Type(platform::StringGrid& grid, std::u16string_view characters)
     Handle();
 }
 
+void PostTyped(platform::StringGrid& grid, char16_t character)
+{
+    PostMessageW(HandleOf(grid), WM_CHAR, character, 1);
+}
+
 // Windows types a character of two units as two WM_CHAR messages.
 void TypeOneKey(platform::StringGrid& grid, std::u16string_view character) { Type(grid, character); }
 

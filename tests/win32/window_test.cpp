@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "platform/win32/win32_support.h"
 
 #include "tests/toolkit.h"
@@ -139,6 +143,37 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
             }
         }
     }
+}
+
+// A window whose object fails on a message the system sends it.
+class FailingWindow final : public Window {
+public:
+    FailingWindow() { Create(L"tela.tests.Failing", WS_OVERLAPPED, 0, L"", nullptr); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override
+    {
+        if (message == WM_USER)
+            throw std::runtime_error("failed in the window procedure");
+        return Window::HandleMessage(message, w, l);
+    }
+};
+
+TEST(WindowProcedure, AnErrorRaisedThereIsShownInTheErrorBoxAndGoesNoFurther)
+{
+    std::vector<std::string> shown;
+    const auto real_box = tests::application->SetMessageBoxHandler(
+        [&](std::string_view text, std::string_view, unsigned) {
+            shown.emplace_back(text);
+            return platform::IDOK;
+        });
+    {
+        FailingWindow window;
+        EXPECT_EQ(SendMessageW(window.Handle(), WM_USER, 0, 0), 0);
+        EXPECT_TRUE(tests::RunUntil([&] { return !shown.empty(); }));
+    }
+    tests::application->SetMessageBoxHandler(real_box);
+    EXPECT_EQ(shown, std::vector<std::string>{"failed in the window procedure"});
 }
 
 } // namespace
