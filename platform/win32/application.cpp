@@ -116,9 +116,6 @@ void Application::ImplDeleter::operator()(Impl* impl) const { delete impl; }
 
 Application::Application(const char* /*program_path*/) : impl_(new Impl)
 {
-    // The manifest asks for this too; a program without one (the tests)
-    // gets the same.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     title_ = std::filesystem::path(path).stem().string();

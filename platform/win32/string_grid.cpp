@@ -11,6 +11,8 @@
 #include "platform/win32/event_loop.h"
 #include "platform/win32/form_impl.h"
 
+#include <imm.h>
+
 namespace platform {
 
 namespace win32 {
@@ -101,6 +103,10 @@ public:
           })
     {
         Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, L"", form.Handle(), 0, 0, 0, 0);
+        // The board takes typed characters as the keys type them: no input
+        // method (a Chinese, Japanese or Korean one turned on) composes them
+        // first, so A and D steer whatever the player's keyboard setting.
+        ImmAssociateContextEx(Handle(), nullptr, 0);
         Identify(grid);
         form_.Add(*this);
     }

@@ -149,7 +149,9 @@ BoxWatch* watching = nullptr;
 
 } // namespace
 
-void PrepareToolkit() {}
+// The program's manifest asks for per-monitor density awareness; the tests
+// have no manifest, so they ask for it here.
+void PrepareToolkit() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
 
 void Type(platform::StringGrid& grid, std::u16string_view characters)
 {

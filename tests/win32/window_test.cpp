@@ -102,6 +102,7 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
         POINT cells;         // where the cells begin, inside the board's edge
     };
     const DensityCase cases[] = {
+        {120, 10, {73, 21, 73 + 329, 21 + 669}, {73 + 3, 21 + 3}},  // 125 %, the commonest on laptops
         {144, 12, {87, 26, 87 + 395, 26 + 803}, {87 + 3, 26 + 3}},
         {192, 16, {116, 34, 116 + 526, 34 + 1070}, {116 + 4, 34 + 4}},
     };
