@@ -115,7 +115,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(Handle(), &client);
-        const OwnedBrush face(CreateSolidBrush(ToColorRef(color_)));
+        const OwnedBrush face(Made(CreateSolidBrush(ToColorRef(color_))));
         FillRect(reinterpret_cast<HDC>(w), &client, face.get());
         return 1;
     }

@@ -99,7 +99,7 @@ private:
     int top_ = 0;
     Font font_;
     OwnedFont handle_font_;
-    OwnedDc measure_{CreateCompatibleDC(nullptr)};  // measures text without a trip to the screen
+    OwnedDc measure_{Made(CreateCompatibleDC(nullptr))};  // measures text without a trip to the screen
     RECT placed_{};
     std::wstring caption_;
 };

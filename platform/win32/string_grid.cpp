@@ -58,10 +58,11 @@ BITMAPINFO PictureInfo(int width, int height)
 // A picture GDI draws on, selected into a device context of its own for its
 // life.
 struct Bitmap {
-    Bitmap(int width, int height) : dc(CreateCompatibleDC(nullptr))
+    Bitmap(int width, int height) : dc(Made(CreateCompatibleDC(nullptr)))
     {
         const BITMAPINFO info = PictureInfo(width, height);
-        bitmap.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0));
+        bitmap.reset(
+            Made(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0)));
         if (!dc || !bitmap || bits == nullptr)
             throw std::runtime_error("the system has no room for a picture of " + std::to_string(width) + " x " +
                                      std::to_string(height) + " pixels");
@@ -148,9 +149,9 @@ public:
         const std::vector<Rect> runs = grid_.TakeChangedCells();
         if (runs.empty())
             return;
-        const OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
+        const OwnedRegion region(Made(CreateRectRgn(0, 0, 0, 0)));
         for (const Rect& run : runs) {
-            const OwnedRegion cells(CreateRectRgn(run.Left, run.Top, run.Right, run.Bottom));
+            const OwnedRegion cells(Made(CreateRectRgn(run.Left, run.Top, run.Right, run.Bottom)));
             CombineRgn(region.get(), region.get(), cells.get(), RGN_OR);
         }
         InvalidateRgn(Handle(), region.get(), FALSE);
@@ -236,7 +237,7 @@ private:
 
     void Paint()
     {
-        const OwnedRegion update(CreateRectRgn(0, 0, 0, 0));
+        const OwnedRegion update(Made(CreateRectRgn(0, 0, 0, 0)));
         GetUpdateRgn(Handle(), update.get(), FALSE);
         const std::vector<Rect> rects = RectsOf(update.get());
         PAINTSTRUCT paint;
@@ -263,7 +264,7 @@ private:
                               picture.Line(rect.Top), &rows, DIB_RGB_COLORS);
         }
         // The client area beyond the cells: the board's colour.
-        const OwnedBrush background(CreateSolidBrush(ToColorRef(grid_.Color())));
+        const OwnedBrush background(Made(CreateSolidBrush(ToColorRef(grid_.Color()))));
         for (const Rect& rect : rects) {
             const RECT right{std::max(rect.Left, cells_width), rect.Top, rect.Right, rect.Bottom};
             const RECT below{rect.Left, std::max(rect.Top, cells_height), std::min(rect.Right, cells_width),
@@ -283,7 +284,7 @@ private:
     {
         Bitmap cell(width, height);
         const RECT whole{0, 0, width, height};
-        const OwnedBrush fill(CreateSolidBrush(ToColorRef(background)));
+        const OwnedBrush fill(Made(CreateSolidBrush(ToColorRef(background))));
         FillRect(cell.dc.get(), &whole, fill.get());
         const HGDIOBJ before = SelectObject(cell.dc.get(), text_font_.get());
         SetBkMode(cell.dc.get(), TRANSPARENT);

@@ -78,6 +78,50 @@ std::wstring FaceFor(const std::string& name)
 
 } // namespace
 
+namespace {
+
+GdiAccount account;
+std::set<HDC>& LayersDcs()
+{
+    static std::set<HDC> dcs;
+    return dcs;
+}
+
+} // namespace
+
+const GdiAccount& GdiObjects() { return account; }
+
+HGDIOBJ Made(HGDIOBJ object)
+{
+    if (object != nullptr)
+        ++account.live;
+    return object;
+}
+
+HDC Made(HDC dc)
+{
+    if (dc != nullptr)
+        LayersDcs().insert(dc);
+    return dc;
+}
+
+void GdiObjectDeleter::operator()(HGDIOBJ object) const
+{
+    const DWORD type = GetObjectType(object);
+    for (const HDC dc : LayersDcs()) {
+        if (type != OBJ_REGION && GetCurrentObject(dc, static_cast<UINT>(type)) == object)
+            ++account.deleted_while_selected;
+    }
+    DeleteObject(object);
+    --account.live;
+}
+
+void DcDeleter::operator()(HDC dc) const
+{
+    LayersDcs().erase(dc);
+    DeleteDC(dc);
+}
+
 OwnedFont MakeFont(const Font& font, UINT dpi)
 {
     LOGFONTW description{};
@@ -89,7 +133,7 @@ OwnedFont MakeFont(const Font& font, UINT dpi)
     description.lfQuality = DEFAULT_QUALITY;
     description.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     FaceFor(font.Name).copy(description.lfFaceName, LF_FACESIZE - 1);
-    return OwnedFont(CreateFontIndirectW(&description));
+    return OwnedFont(Made(CreateFontIndirectW(&description)));
 }
 
 void Window::Create(const wchar_t* class_name, DWORD style, DWORD extended_style, const wchar_t* title,

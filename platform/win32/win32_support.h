@@ -45,9 +45,29 @@ inline int Scale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dp
 // A colour as GDI takes it: a desktop colour as the current theme has it.
 COLORREF ToColorRef(const Color& color);
 
+// What became of the GDI objects the layer made, for whoever watches for
+// leaks (Wine, where the tests run, counts none of its own): how many live,
+// and how many were deleted while still selected into one of the layer's
+// device contexts, which Windows refuses, so that they leak.
+struct GdiAccount {
+    long live = 0;
+    long deleted_while_selected = 0;
+};
+const GdiAccount& GdiObjects();
+
+// Every GDI object and device context the layer makes passes through here
+// as it is made, for the account above; an owner below deletes it.
+HGDIOBJ Made(HGDIOBJ object);
+HDC Made(HDC dc);
+template <class Object>
+Object Made(Object object)
+{
+    return static_cast<Object>(Made(static_cast<HGDIOBJ>(object)));
+}
+
 // One owner for each kind of handle the layer makes.
 struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+    void operator()(HGDIOBJ object) const;
 };
 struct HandleDeleter {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -56,7 +76,7 @@ struct WindowDeleter {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
 struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
+    void operator()(HDC dc) const;
 };
 using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;

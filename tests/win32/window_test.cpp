@@ -177,4 +177,30 @@ TEST(WindowProcedure, AnErrorRaisedThereIsShownInTheErrorBoxAndGoesNoFurther)
     EXPECT_EQ(shown, std::vector<std::string>{"failed in the window procedure"});
 }
 
+// Windows counts a program's GDI objects and refuses to delete one still
+// selected into a device context; Wine does neither, so the layer keeps its
+// own account.
+TEST_F(WindowTest, KeepsAsManyGdiObjectsOverTicksAndDensityChangesAndDeletesNoneStillSelected)
+{
+    window->Timer.SetOnTimer(nullptr);
+    window->timer_score.SetOnTimer(nullptr);
+    window->Show();
+    tests::RunFor(50);
+    const long live = platform::win32::GdiObjects().live;
+
+    const HWND form = HandleOf(*window);
+    for (const UINT dpi : {144u, 120u, 96u}) {
+        for (int tick = 0; tick < 20; ++tick) {
+            window->TimerTimer(&window->Timer);
+            tests::Type(window->mat, tick % 2 == 0 ? u"d" : u"a");
+        }
+        RECT frame;
+        GetWindowRect(form, &frame);
+        SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+        tests::RunFor(50);
+        EXPECT_EQ(platform::win32::GdiObjects().live, live) << "at " << dpi << " dots per inch";
+    }
+    EXPECT_EQ(platform::win32::GdiObjects().deleted_while_selected, 0);
+}
+
 } // namespace
