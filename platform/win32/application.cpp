@@ -1,8 +1,12 @@
 #include "platform/application.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "platform/detail/grid_painter.h"
 #include "platform/form.h"
@@ -45,9 +49,117 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
-bool SignalledNow(HANDLE signal) { return WaitForSingleObject(signal, 0) == WAIT_OBJECT_0; }
+constexpr UINT kTicksDue = WM_APP + 3;
+
+// The thread that waits for the timers' periods, and the window of messages
+// only to which it posts that ticks are due: one message waiting at most,
+// however many periods run out before the loop takes it.
+class TimerWatch final : public Window {
+public:
+    TimerWatch()
+    {
+        Create(L"tela.TimerWatch", 0, 0, L"", HWND_MESSAGE);
+        thread_ = std::thread([this] { Watch(); });
+    }
+
+    ~TimerWatch() override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        SetEvent(changed_.get());
+        thread_.join();
+    }
+
+    void Add(TimerSource& timer) { Change([&] { timers_.push_back(&timer); }); }
+    void Remove(TimerSource& timer) { Change([&] { std::erase(timers_, &timer); }); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override
+    {
+        if (message != kTicksDue)
+            return Window::HandleMessage(message, w, l);
+        posted_ = false;
+        TickDueTimers();
+        return 0;
+    }
+
+private:
+    // Changes the set of timers, and returns once the thread waits on the
+    // new set: it no longer touches a timer removed.
+    template <class F>
+    void Change(F&& change)
+    {
+        std::unique_lock lock(mutex_);
+        change();
+        const unsigned long wanted = ++generation_;
+        SetEvent(changed_.get());
+        taken_.wait(lock, [&] { return seen_ == wanted; });
+    }
+
+    void Watch()
+    {
+        for (;;) {
+            std::vector<HANDLE> signals{changed_.get()};
+            std::vector<TimerSource*> timers;
+            unsigned long generation = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                if (stop_)
+                    return;
+                for (TimerSource* timer : timers_) {
+                    signals.push_back(timer->Signal());
+                    timers.push_back(timer);
+                }
+                generation = seen_ = generation_;
+            }
+            taken_.notify_all();
+            const DWORD woken =
+                WaitForMultipleObjects(static_cast<DWORD>(signals.size()), signals.data(), FALSE, INFINITE);
+            if (woken <= WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + signals.size())
+                continue;
+            {
+                const std::lock_guard lock(mutex_);
+                if (generation_ != generation)
+                    continue;  // the set changed meanwhile: the timer may be gone
+                timers[woken - WAIT_OBJECT_0 - 1]->due = true;
+            }
+            if (!posted_.exchange(true))
+                PostMessageW(Handle(), kTicksDue, 0, 0);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable taken_;
+    std::vector<TimerSource*> timers_;
+    unsigned long generation_ = 0;
+    unsigned long seen_ = 0;
+    bool stop_ = false;
+    OwnedHandle changed_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    std::atomic<bool> posted_{false};
+    std::thread thread_;
+};
+
+TimerWatch& Watch()
+{
+    static TimerWatch watch;
+    return watch;
+}
 
 } // namespace
+
+void WatchTimer(TimerSource& timer)
+{
+    LiveTimers().push_back(&timer);
+    Watch().Add(timer);
+}
+
+void StopWatchingTimer(TimerSource& timer)
+{
+    std::erase(LiveTimers(), &timer);
+    Watch().Remove(timer);
+}
 
 std::vector<TimerSource*>& LiveTimers()
 {
@@ -75,25 +187,14 @@ void TickDueTimers()
     for (TimerSource* timer : timers) {
         if (std::find(LiveTimers().begin(), LiveTimers().end(), timer) == LiveTimers().end())
             continue;
-        // A period that ran out since the wait woke for this timer is taken
-        // with it: however many have passed, they make one tick.
-        const bool signalled = SignalledNow(timer->Signal());
-        if (timer->due || signalled) {
-            timer->due = false;
+        if (timer->due.exchange(false))
             timer->Tick();
-        }
     }
 }
 
 void WaitForSomething(DWORD milliseconds)
 {
-    std::vector<HANDLE> signals;
-    for (const TimerSource* timer : LiveTimers())
-        signals.push_back(timer->Signal());
-    const DWORD woken = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(signals.size()), signals.data(), milliseconds,
-                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + signals.size())
-        LiveTimers()[woken - WAIT_OBJECT_0]->due = true;
+    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 } // namespace win32

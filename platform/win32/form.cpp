@@ -11,10 +11,6 @@ namespace win32 {
 
 namespace {
 
-// While the system runs a loop of its own, a timer of the desktop's, polled
-// every 10 ms (the finest it ticks), hands on the ticks that fall due.
-constexpr UINT_PTR kTicksInTheSystemsLoop = 1;
-
 // A sizeable frame with a title bar, and the buttons asked for.
 constexpr DWORD kFrame = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kButtons = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -101,14 +97,6 @@ void FormWindow::FocusFirstControl()
     }
 }
 
-void FormWindow::KeepTicking(bool on)
-{
-    if (on)
-        SetTimer(Handle(), kTicksInTheSystemsLoop, USER_TIMER_MINIMUM, nullptr);
-    else
-        KillTimer(Handle(), kTicksInTheSystemsLoop);
-}
-
 LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
 {
     switch (message) {
@@ -154,20 +142,6 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
         // The desktop's colours are read at every paint; a new theme only
         // needs everything painted again.
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        break;
-    case WM_ENTERSIZEMOVE:
-    case WM_ENTERMENULOOP:
-        KeepTicking(true);
-        break;
-    case WM_EXITSIZEMOVE:
-    case WM_EXITMENULOOP:
-        KeepTicking(false);
-        break;
-    case WM_TIMER:
-        if (w == kTicksInTheSystemsLoop) {
-            TickDueTimers();
-            return 0;
-        }
         break;
     default:
         break;

@@ -41,9 +41,6 @@ protected:
 private:
     void ApplyClientSize();
     void FocusFirstControl();
-    // Keeps the timers ticking while the system runs a loop of its own: while
-    // the player drags or sizes the window, or has its menu open.
-    void KeepTicking(bool on);
 
     Form& form_;
     UINT dpi_ = 96;

@@ -22,9 +22,9 @@ constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RES
 
 } // namespace
 
-// The period is kept by a waitable timer of the kernel, which the event loop
-// waits on beside its messages. The desktop's own timers tick at its clock's
-// 15.6 ms, too coarse for a game tick of 10 ms.
+// The period is kept by a waitable timer of the kernel, which the layer's
+// timer watch waits on (event_loop.h). The desktop's own timers tick at its
+// clock's 15.6 ms, too coarse for a game tick of 10 ms.
 struct IntervalTimer::Impl final : win32::TimerSource {
     Impl(IntervalTimer& owner, Application& application) : timer(owner), app(application)
     {
@@ -37,12 +37,12 @@ struct IntervalTimer::Impl final : win32::TimerSource {
             std::fprintf(stderr, "%s: cannot make a timer (error %lu)\n", app.Title().c_str(), GetLastError());
             std::abort();
         }
-        win32::LiveTimers().push_back(this);
+        win32::WatchTimer(*this);
     }
 
     ~Impl()
     {
-        std::erase(win32::LiveTimers(), this);
+        win32::StopWatchingTimer(*this);
         if (coarse)
             timeEndPeriod(1);
     }
@@ -51,8 +51,8 @@ struct IntervalTimer::Impl final : win32::TimerSource {
 
     void Tick() override
     {
-        // However many periods have passed since the last tick, the timer is
-        // signalled once: late ticks are merged, never queued.
+        // However many periods have passed since the last tick, they made
+        // one: late ticks are merged, never queued.
         if (running)
             detail::HandOver(app, timer.on_timer_, &timer);
     }

@@ -34,29 +34,30 @@ endforeach()
 # its first version has been looked up and it is added. (msvcrt's are the
 # C runtime's, which every Windows has had for decades.)
 set(functions_of_1607
-  AddVectoredExceptionHandler AdjustWindowRectExForDpi BeginPaint CancelWaitableTimer CloseHandle CombineRgn
-  CreateCompatibleDC CreateDIBSection CreateEventA CreateFontIndirectW CreateMutexW CreateRectRgn
-  CreateSemaphoreA CreateSolidBrush CreateWaitableTimerExW CreateWindowExW DefWindowProcW
-  DeleteCriticalSection DeleteDC DeleteObject DestroyWindow DispatchMessageW DuplicateHandle EndPaint
-  EnterCriticalSection EnumFontFamiliesExW EqualRect ExtTextOutW FileTimeToSystemTime FillRect FormatMessageA
-  FormatMessageW GdiFlush GetActiveWindow GetClientRect GetCurrentProcess GetCurrentProcessId
-  GetCurrentThread GetCurrentThreadId GetDC GetDpiForWindow GetFocus GetHandleInformation GetLastError
-  GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask GetProcessTimes
-  GetRegionData GetStartupInfoA GetSysColor GetSysColorBrush GetSystemMetrics GetSystemTimeAdjustment
-  GetSystemTimeAsFileTime GetTextExtentPoint32W GetTextMetricsW GetThreadContext GetThreadPriority
-  GetThreadTimes GetTickCount64 GetUpdateRgn GetWindow GetWindowDC GetWindowLongPtrW GetWindowRect
-  GetWindowTextLengthW GetWindowTextW ImmAssociateContextEx InflateRect InitializeCriticalSection
-  InvalidateRect InvalidateRgn IsChild IsDBCSLeadByteEx IsDebuggerPresent IsWindow IsWindowEnabled
-  IsWindowVisible KillTimer LeaveCriticalSection LoadCursorW LoadImageW LoadLibraryW LocalFree MessageBoxW
-  MsgWaitForMultipleObjectsEx MulDiv MultiByteToWideChar OffsetRect OpenProcess OutputDebugStringA
-  PeekMessageW PostMessageW PostQuitMessage QueryPerformanceCounter QueryPerformanceFrequency RaiseException
-  RedrawWindow RegisterClassExW ReleaseDC ReleaseSemaphore RemovePropW RemoveVectoredExceptionHandler
-  ResetEvent ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SelectObject
-  SetBkMode SetDIBitsToDevice SetEvent SetFocus SetLastError SetProcessAffinityMask SetPropW SetSystemTime
-  SetTextColor SetThreadContext SetThreadPriority SetTimer SetUnhandledExceptionFilter SetWaitableTimer
-  SetWindowLongPtrW SetWindowPos SetWindowTextW ShowWindow Sleep SuspendThread TextOutW TlsAlloc TlsGetValue
-  TlsSetValue TranslateMessage TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
-  WaitForSingleObject WideCharToMultiByte __C_specific_handler timeBeginPeriod timeEndPeriod
+  __C_specific_handler AddVectoredExceptionHandler AdjustWindowRectExForDpi BeginPaint CancelWaitableTimer
+  CloseHandle CombineRgn CreateCompatibleDC CreateDIBSection CreateEventA CreateEventW CreateFontIndirectW
+  CreateMutexW CreateRectRgn CreateSemaphoreA CreateSolidBrush CreateWaitableTimerExW CreateWindowExW
+  DefWindowProcW DeleteCriticalSection DeleteDC DeleteObject DestroyWindow DispatchMessageW DuplicateHandle
+  EndPaint EnterCriticalSection EnumFontFamiliesExW EqualRect ExtTextOutW FileTimeToSystemTime FillRect
+  FormatMessageA FormatMessageW GdiFlush GetActiveWindow GetClientRect GetCurrentObject GetCurrentProcess
+  GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetDC GetDpiForWindow GetFocus GetHandleInformation
+  GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetObjectType GetProcAddress
+  GetProcessAffinityMask GetProcessTimes GetRegionData GetStartupInfoA GetSysColor GetSysColorBrush
+  GetSystemMetrics GetSystemTimeAdjustment GetSystemTimeAsFileTime GetTextExtentPoint32W GetTextMetricsW
+  GetThreadContext GetThreadPriority GetThreadTimes GetTickCount64 GetUpdateRgn GetWindow GetWindowDC
+  GetWindowLongPtrW GetWindowRect GetWindowTextLengthW GetWindowTextW ImmAssociateContextEx InflateRect
+  InitializeCriticalSection InvalidateRect InvalidateRgn IsChild IsDBCSLeadByteEx IsDebuggerPresent IsWindow
+  IsWindowEnabled IsWindowVisible LeaveCriticalSection LoadCursorW LoadImageW LoadLibraryW LocalFree
+  MessageBoxW MsgWaitForMultipleObjectsEx MulDiv MultiByteToWideChar OffsetRect OpenProcess
+  OutputDebugStringA PeekMessageW PostMessageW PostQuitMessage QueryPerformanceCounter
+  QueryPerformanceFrequency RaiseException RedrawWindow RegisterClassExW ReleaseDC ReleaseSemaphore
+  RemovePropW RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext RtlLookupFunctionEntry
+  RtlUnwindEx RtlVirtualUnwind SelectObject SetBkMode SetDIBitsToDevice SetEvent SetFocus SetLastError
+  SetProcessAffinityMask SetPropW SetSystemTime SetTextColor SetThreadContext SetThreadPriority
+  SetUnhandledExceptionFilter SetWaitableTimer SetWindowLongPtrW SetWindowPos SetWindowTextW ShowWindow Sleep
+  SuspendThread TextOutW timeBeginPeriod timeEndPeriod TlsAlloc TlsGetValue TlsSetValue TranslateMessage
+  TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject
+  WideCharToMultiByte
 )
 string(REPLACE "\n" ";" lines "${headers}")
 set(dll "")

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
+#include "platform/interval_timer.h"
 #include "platform/win32/win32_support.h"
 
 #include "tests/toolkit.h"
@@ -190,9 +194,13 @@ TEST_F(WindowTest, KeepsAsManyGdiObjectsOverTicksAndDensityChangesAndDeletesNone
 
     const HWND form = HandleOf(*window);
     for (const UINT dpi : {144u, 120u, 96u}) {
-        for (int tick = 0; tick < 20; ++tick) {
-            window->TimerTimer(&window->Timer);
-            tests::Type(window->mat, tick % 2 == 0 ? u"d" : u"a");
+        // Cells written and repainted, as ticks and steering do (the
+        // game's own tick would bring its random cars, and a hit its box).
+        for (int step = 0; step < 20; ++step) {
+            window->mat.Cells(step, 10 + step) = game::kObstacle;
+            tests::Type(window->mat, step % 2 == 0 ? u"d" : u"a");
+            window->mat.Cells(step, 10 + step) = game::kEmpty;
+            tests::RunFor(2);
         }
         RECT frame;
         GetWindowRect(form, &frame);
@@ -203,4 +211,34 @@ TEST_F(WindowTest, KeepsAsManyGdiObjectsOverTicksAndDensityChangesAndDeletesNone
     EXPECT_EQ(platform::win32::GdiObjects().deleted_while_selected, 0);
 }
 
+// The system runs loops of its own, which know nothing of the layer's: while
+// the player moves or sizes the window, holds a title-bar button, opens its
+// menu, or while a box of the system's is open. Ticks keep coming in them.
+TEST(SystemsOwnLoops, TicksKeepComingWhileABoxOfTheSystemsIsOpen)
+{
+    using Clock = std::chrono::steady_clock;
+    platform::Form window{*tests::application, "window"};
+    platform::IntervalTimer timer{window, "timer"};
+    timer.SetInterval(10);
+    std::vector<Clock::time_point> ticks;
+    timer.SetOnTimer([&](platform::Component*) { ticks.push_back(Clock::now()); });
+
+    // The box is closed from a timer of the desktop's half a second later.
+    SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        PostMessageW(FindWindowW(L"#32770", L"the system's own loop"), WM_CLOSE, 0, 0);
+    });
+    const Clock::time_point opened = Clock::now();
+    MessageBoxW(nullptr, L"Ticks go on behind this box.", L"the system's own loop", 0);
+    const Clock::time_point closed = Clock::now();
+    timer.SetOnTimer(nullptr);
+
+    const auto in_the_box =
+        std::count_if(ticks.begin(), ticks.end(), [&](Clock::time_point tick) { return tick > opened && tick < closed; });
+    // Some 50 at 10 ms; a busy machine delivers fewer, never none.
+    EXPECT_GE(in_the_box, 10) << "over " << std::chrono::duration_cast<std::chrono::milliseconds>(closed - opened).count()
+                              << " ms";
+}
+
 } // namespace
+
