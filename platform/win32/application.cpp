@@ -51,9 +51,11 @@ private:
 
 constexpr UINT kTicksDue = WM_APP + 3;
 
-// The thread that waits for the timers' periods, and the window of messages
-// only to which it posts that ticks are due: one message waiting at most,
-// however many periods run out before the loop takes it.
+// The thread that waits for the timers' periods while the system runs a loop
+// of its own, and the window of messages only to which it posts that ticks
+// are due: one message waiting at most, however many periods run out before
+// the loop takes it. The program's own loop waits for the timers itself,
+// which is quicker by a thread's wakeup; the two never wait at once.
 class TimerWatch final : public Window {
 public:
     TimerWatch()
@@ -74,6 +76,7 @@ public:
 
     void Add(TimerSource& timer) { Change([&] { timers_.push_back(&timer); }); }
     void Remove(TimerSource& timer) { Change([&] { std::erase(timers_, &timer); }); }
+    void Engage(bool on) { Change([&] { engaged_ += on ? 1 : -1; }); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override
@@ -108,7 +111,7 @@ private:
                 const std::lock_guard lock(mutex_);
                 if (stop_)
                     return;
-                for (TimerSource* timer : timers_) {
+                for (TimerSource* timer : engaged_ > 0 ? timers_ : std::vector<TimerSource*>{}) {
                     signals.push_back(timer->Signal());
                     timers.push_back(timer);
                 }
@@ -135,6 +138,7 @@ private:
     std::vector<TimerSource*> timers_;
     unsigned long generation_ = 0;
     unsigned long seen_ = 0;
+    int engaged_ = 0;  // the system's loops running now
     bool stop_ = false;
     OwnedHandle changed_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     std::atomic<bool> posted_{false};
@@ -160,6 +164,9 @@ void StopWatchingTimer(TimerSource& timer)
     std::erase(LiveTimers(), &timer);
     Watch().Remove(timer);
 }
+
+SystemsLoop::SystemsLoop() { Watch().Engage(true); }
+SystemsLoop::~SystemsLoop() { Watch().Engage(false); }
 
 std::vector<TimerSource*>& LiveTimers()
 {
@@ -187,14 +194,23 @@ void TickDueTimers()
     for (TimerSource* timer : timers) {
         if (std::find(LiveTimers().begin(), LiveTimers().end(), timer) == LiveTimers().end())
             continue;
-        if (timer->due.exchange(false))
+        // A period that ran out since the wait woke for this timer is taken
+        // with it: however many have passed, they make one tick.
+        const bool signalled = WaitForSingleObject(timer->Signal(), 0) == WAIT_OBJECT_0;
+        if (timer->due.exchange(false) || signalled)
             timer->Tick();
     }
 }
 
 void WaitForSomething(DWORD milliseconds)
 {
-    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    std::vector<HANDLE> signals;
+    for (const TimerSource* timer : LiveTimers())
+        signals.push_back(timer->Signal());
+    const DWORD woken = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(signals.size()), signals.data(), milliseconds,
+                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + signals.size())
+        LiveTimers()[woken - WAIT_OBJECT_0]->due = true;
 }
 
 } // namespace win32
@@ -259,6 +275,7 @@ int Application::ShowMessageBox(std::string_view text, std::string_view caption,
     const HWND owner = main_form_ != nullptr ? main_form_->impl_->window.Handle() : nullptr;
     // The layer's flags are the system's own: no icon, or the error sign.
     const UINT sign = (flags & MB_ICONERROR) != 0 ? win32::kMessageBoxErrorSign : 0;
+    const win32::SystemsLoop box_loop;
     MessageBoxW(owner, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), sign);
     return IDOK;
 }

@@ -143,6 +143,14 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
         // needs everything painted again.
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         break;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        systems_loop_.emplace();
+        break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        systems_loop_.reset();
+        break;
     default:
         break;
     }

@@ -2,9 +2,11 @@
 
 // The Windows side of a Form, shared by the layer's controls that live in it.
 
+#include <optional>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/event_loop.h"
 #include "platform/win32/win32_support.h"
 
 namespace platform::win32 {
@@ -43,6 +45,8 @@ private:
     void FocusFirstControl();
 
     Form& form_;
+    // While the player moves or sizes the window, or has its menu open.
+    std::optional<SystemsLoop> systems_loop_;
     UINT dpi_ = 96;
     int client_width_ = 0;  // at 96 dots per inch
     int client_height_ = 0;

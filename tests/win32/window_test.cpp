@@ -212,8 +212,8 @@ TEST_F(WindowTest, KeepsAsManyGdiObjectsOverTicksAndDensityChangesAndDeletesNone
 }
 
 // The system runs loops of its own, which know nothing of the layer's: while
-// the player moves or sizes the window, holds a title-bar button, opens its
-// menu, or while a box of the system's is open. Ticks keep coming in them.
+// the player moves or sizes the window, opens its menu, or while a box of the
+// system's is open. Ticks keep coming in them.
 TEST(SystemsOwnLoops, TicksKeepComingWhileABoxOfTheSystemsIsOpen)
 {
     using Clock = std::chrono::steady_clock;
@@ -229,7 +229,7 @@ TEST(SystemsOwnLoops, TicksKeepComingWhileABoxOfTheSystemsIsOpen)
         PostMessageW(FindWindowW(L"#32770", L"the system's own loop"), WM_CLOSE, 0, 0);
     });
     const Clock::time_point opened = Clock::now();
-    MessageBoxW(nullptr, L"Ticks go on behind this box.", L"the system's own loop", 0);
+    tests::application->MessageBox("Ticks go on behind this box.", "the system's own loop", platform::MB_OK);
     const Clock::time_point closed = Clock::now();
     timer.SetOnTimer(nullptr);
 
