@@ -104,19 +104,19 @@ private:
     void Watch()
     {
         for (;;) {
-            std::vector<HANDLE> signals{changed_.get()};
             std::vector<TimerSource*> timers;
             unsigned long generation = 0;
             {
                 const std::lock_guard lock(mutex_);
                 if (stop_)
                     return;
-                for (TimerSource* timer : engaged_ > 0 ? timers_ : std::vector<TimerSource*>{}) {
-                    signals.push_back(timer->Signal());
-                    timers.push_back(timer);
-                }
+                if (engaged_ > 0)
+                    timers = timers_;
                 generation = seen_ = generation_;
             }
+            std::vector<HANDLE> signals{changed_.get()};
+            for (const TimerSource* timer : timers)
+                signals.push_back(timer->Signal());
             taken_.notify_all();
             const DWORD woken =
                 WaitForMultipleObjects(static_cast<DWORD>(signals.size()), signals.data(), FALSE, INFINITE);

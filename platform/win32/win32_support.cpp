@@ -107,10 +107,13 @@ HDC Made(HDC dc)
 
 void GdiObjectDeleter::operator()(HGDIOBJ object) const
 {
+    // A region is never selected the way fonts, bitmaps and brushes are.
     const DWORD type = GetObjectType(object);
-    for (const HDC dc : LayersDcs()) {
-        if (type != OBJ_REGION && GetCurrentObject(dc, static_cast<UINT>(type)) == object)
-            ++account.deleted_while_selected;
+    if (type != OBJ_REGION) {
+        for (const HDC dc : LayersDcs()) {
+            if (GetCurrentObject(dc, static_cast<UINT>(type)) == object)
+                ++account.deleted_while_selected;
+        }
     }
     DeleteObject(object);
     --account.live;
