@@ -10,8 +10,9 @@ namespace platform {
 
 class Form;
 
-// A caption on a window. It sizes itself to its caption and grows to the
-// right from its left edge; it never takes the keyboard focus.
+// A caption on a window. It sizes itself to its caption, growing to the
+// right from its left edge, by the time the window next paints (Qt measures
+// the text once the loop runs); it never takes the keyboard focus.
 class Label : public Component {
 public:
     Label(Form& parent, std::string name);

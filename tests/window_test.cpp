@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/interval_timer.h"
+#include "platform/label.h"
+#include "platform/string_grid.h"
 #include "tests/toolkit.h"
 #include "tests/window_fixture.h"
 
@@ -151,6 +155,7 @@ TEST_F(WindowTest, ScoreLabelGrowsToTheRightFromItsLeftEdge)
 {
     const platform::Rect before = tests::BoundsOf(window->lbl_score);
     window->lbl_score.SetCaption("12340");
+    tests::RunFor(20);
     const platform::Rect after = tests::BoundsOf(window->lbl_score);
     EXPECT_EQ(after.Left, 8);
     EXPECT_EQ(after.Top, 48);
@@ -260,6 +265,29 @@ TEST(Program, ShowHandlerRunsBeforeTheWindowIsOnScreenAndClosingEndsTheLoopWithZ
     EXPECT_FALSE(on_screen_during_show);
     EXPECT_EQ(ticks_before_show, 0);
     EXPECT_EQ(game::tela, nullptr) << "the loop's end destroys the window";
+}
+
+// A window may go before the controls and timers made on it: destroying
+// them afterwards does no harm, and no tick or repaint meanwhile either.
+TEST(Controls, OutlivingTheirWindowAreDestroyedWithoutHarm)
+{
+    auto window = std::make_unique<platform::Form>(*tests::application, "window");
+    auto label = std::make_unique<platform::Label>(*window, "label");
+    auto grid = std::make_unique<platform::StringGrid>(*window, "grid");
+    auto timer = std::make_unique<platform::IntervalTimer>(*window, "timer");
+    label->SetCaption("Score");
+    grid->Cells(0, 0) = "X";
+    timer->SetInterval(10);
+    timer->SetOnTimer([&](platform::Component*) { grid->Cells(1, 0) = grid->Cells(1, 0) == "" ? "X" : ""; });
+    window->Show();
+    tests::RunFor(50);
+
+    window.reset();
+    tests::RunFor(50);
+    label.reset();
+    grid.reset();
+    timer.reset();
+    tests::RunFor(20);
 }
 
 } // namespace

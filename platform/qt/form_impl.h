@@ -9,7 +9,9 @@
 namespace platform {
 
 struct Form::Impl {
-    QWidget* window;  // owned; deleted with the form
+    // Owned by the form alone, and with it the toolkit objects the form's
+    // controls and timers put in it, which go with it.
+    QWidget* window;
 };
 
 } // namespace platform

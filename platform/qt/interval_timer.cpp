@@ -1,5 +1,6 @@
 #include "platform/interval_timer.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <sys/timerfd.h>
@@ -23,7 +24,10 @@ namespace platform {
 // now and then early to catch up; a game tick should be even.
 struct IntervalTimer::Impl {
     int descriptor = -1;
-    QSocketNotifier* notifier = nullptr;  // owned; a child of the form's window, so it can be found by name
+    // A child of the form's window, so it can be found by name; the window
+    // owns it, and the timer takes it away early if it goes first. Gone
+    // with the window, it takes the ticks with it.
+    QPointer<QSocketNotifier> notifier;
 };
 
 IntervalTimer::IntervalTimer(Form& owner, std::string name)
@@ -53,7 +57,7 @@ IntervalTimer::~IntervalTimer()
     ::close(impl_->descriptor);
 }
 
-bool IntervalTimer::Running() const { return impl_->notifier->isEnabled(); }
+bool IntervalTimer::Running() const { return impl_->notifier && impl_->notifier->isEnabled(); }
 
 void IntervalTimer::Restart()
 {
@@ -67,7 +71,8 @@ void IntervalTimer::Restart()
     // Setting the timer also forgets the periods that ran out before: none
     // of them is a tick of the new period.
     timerfd_settime(impl_->descriptor, 0, &period, nullptr);
-    impl_->notifier->setEnabled(run);
+    if (impl_->notifier)
+        impl_->notifier->setEnabled(run);
 }
 
 } // namespace platform

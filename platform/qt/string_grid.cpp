@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -158,7 +159,10 @@ private:
 };
 
 struct StringGrid::Impl {
-    GridControl* widget;  // owned; a child of the form's window
+    // The form's window owns it, as Qt parents own their children; the grid
+    // takes it away early if it goes first. The application repaints live
+    // grids, so a grid whose window has gone quietly paints nothing.
+    QPointer<GridControl> widget;
 };
 
 StringGrid::StringGrid(Form& parent, std::string name)
@@ -170,15 +174,27 @@ StringGrid::StringGrid(Form& parent, std::string name)
 
 StringGrid::~StringGrid() { delete impl_->widget; }
 
-void StringGrid::Invalidate() { impl_->widget->update(); }
+void StringGrid::Invalidate()
+{
+    if (impl_->widget)
+        impl_->widget->update();
+}
 
 // Qt scales the whole window to the screen's density itself.
 int StringGrid::CellWidth() const { return col_width_; }
 int StringGrid::CellHeight() const { return row_height_; }
 
-void StringGrid::ScheduleRepaint() { impl_->widget->ScheduleRepaint(); }
+void StringGrid::ScheduleRepaint()
+{
+    if (impl_->widget)
+        impl_->widget->ScheduleRepaint();
+}
 
-void StringGrid::RepaintChanged() { impl_->widget->UpdateMarkedNow(); }
+void StringGrid::RepaintChanged()
+{
+    if (impl_->widget)
+        impl_->widget->UpdateMarkedNow();
+}
 
 void StringGrid::SetBounds(int left, int top, int width, int height)
 {

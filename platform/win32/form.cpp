@@ -29,11 +29,31 @@ DWORD ButtonsFor(BorderIcons icons)
 
 } // namespace
 
+Control::Control(FormWindow& form) : form_(&form) { form.Add(*this); }
+
+Control::~Control()
+{
+    if (form_ != nullptr)
+        form_->Remove(*this);
+}
+
+UINT Control::FormDpi() const { return form_ != nullptr ? form_->Dpi() : 96; }
+
 FormWindow::FormWindow(Form& form) : form_(form)
 {
     Create(L"tela.Form", kFrame | ButtonsFor({}), 0, Wide(form.Name()).c_str(), nullptr);
     Identify(form);
     dpi_ = GetDpiForWindow(Handle());
+}
+
+FormWindow::~FormWindow()
+{
+    // The window goes first, and its controls' windows with it, while the
+    // controls still have their form to answer the messages of that.
+    if (Handle() != nullptr)
+        DestroyWindow(Handle());
+    for (Control* control : controls_)
+        control->form_ = nullptr;
 }
 
 void FormWindow::SetClientSize(int width, int height)

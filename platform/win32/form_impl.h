@@ -11,18 +11,37 @@
 
 namespace platform::win32 {
 
+class FormWindow;
+
 // A control inside a form's window. Its place is kept in the layout's
 // pixels, at 96 dots per inch, and laid out again at the form's density.
+// The form's window is the parent of the control's, and takes it with it
+// when it goes; a control that outlives its form is then only an object,
+// with no window and no form, waiting to be destroyed.
 class Control : public Window {
 public:
+    explicit Control(FormWindow& form);
+    ~Control() override;
+
     // The form's density has changed (or is first known): place and size
     // the control for it, and make its fonts anew.
     virtual void ChangeDpi(UINT dpi) = 0;
+
+protected:
+    // Null once the form has gone.
+    FormWindow* Owner() const { return form_; }
+    // The form's density; once the form has gone, 96 dots per inch.
+    UINT FormDpi() const;
+
+private:
+    friend class FormWindow;
+    FormWindow* form_;
 };
 
 class FormWindow final : public Window {
 public:
     explicit FormWindow(Form& form);
+    ~FormWindow() override;
 
     UINT Dpi() const { return dpi_; }
     // The form's font, for the controls that take it (the grid's text).

@@ -12,14 +12,11 @@ namespace {
 // A caption on the form's face, sized to its text.
 class LabelWindow final : public Control {
 public:
-    LabelWindow(const Label& label, FormWindow& form) : form_(form)
+    LabelWindow(const Label& label, FormWindow& form) : Control(form)
     {
         Create(L"tela.Label", WS_CHILD | WS_VISIBLE, 0, L"", form.Handle(), 0, 0, 0, 0);
         Identify(label);
-        form_.Add(*this);
     }
-
-    ~LabelWindow() override { form_.Remove(*this); }
 
     void SetBounds(int left, int top)
     {
@@ -31,7 +28,7 @@ public:
     void SetFont(const Font& font)
     {
         font_ = font;
-        ChangeDpi(form_.Dpi());
+        ChangeDpi(FormDpi());
     }
 
     void SetCaption(std::string_view caption)
@@ -45,7 +42,7 @@ public:
     {
         // The new font is selected before the old one goes: a font still
         // selected into a device context cannot be deleted.
-        OwnedFont font = MakeFont(font_, form_.Dpi());
+        OwnedFont font = MakeFont(font_, FormDpi());
         SelectObject(measure_.get(), font.get());
         handle_font_ = std::move(font);
         Fit();
@@ -84,7 +81,7 @@ private:
         GetTextExtentPoint32W(measure_.get(), caption_.c_str(), static_cast<int>(caption_.size()), &text);
         TEXTMETRICW metrics{};
         GetTextMetricsW(measure_.get(), &metrics);
-        const UINT dpi = form_.Dpi();
+        const UINT dpi = FormDpi();
         const RECT wanted{Scale(left_, dpi), Scale(top_, dpi), Scale(left_, dpi) + text.cx,
                           Scale(top_, dpi) + metrics.tmHeight};
         if (!EqualRect(&wanted, &placed_)) {
@@ -94,7 +91,6 @@ private:
         }
     }
 
-    FormWindow& form_;
     int left_ = 0;  // at 96 dots per inch
     int top_ = 0;
     Font font_;

@@ -95,9 +95,9 @@ using namespace win32;
 class GridControl final : public Control {
 public:
     GridControl(StringGrid& grid, Application& application, FormWindow& form)
-        : grid_(grid),
+        : Control(form),
+          grid_(grid),
           application_(application),
-          form_(form),
           painter_(grid, application, [this](const std::string& text, int width, int height,
                                              std::uint32_t background, std::uint32_t pen) {
               return CellWithText(text, width, height, background, pen);
@@ -109,12 +109,9 @@ public:
         // first, so A and D steer whatever the player's keyboard setting.
         ImmAssociateContextEx(Handle(), nullptr, 0);
         Identify(grid);
-        form_.Add(*this);
     }
 
-    ~GridControl() override { form_.Remove(*this); }
-
-    UINT Dpi() const { return form_.Dpi(); }
+    UINT Dpi() const { return FormDpi(); }
 
     void SetBounds(const Rect& bounds)
     {
@@ -124,7 +121,7 @@ public:
 
     void ChangeDpi(UINT /*dpi*/) override
     {
-        text_font_ = MakeFont(form_.ControlsFont(), Dpi());
+        text_font_ = MakeFont(Owner()->ControlsFont(), Dpi());
         painter_.FontChanged();
         Place();
         // The edge is part of the window's frame: its width goes with the density.
@@ -138,7 +135,7 @@ public:
     // loop gets to this message, for writes made outside a handler).
     void ScheduleRepaint()
     {
-        if (!repaint_posted_)
+        if (!repaint_posted_ && Handle() != nullptr)
             repaint_posted_ = PostMessageW(Handle(), kRepaintMarked, 0, 0) != 0;
     }
 
@@ -147,7 +144,7 @@ public:
     void RepaintMarked()
     {
         const std::vector<Rect> runs = grid_.TakeChangedCells();
-        if (runs.empty())
+        if (runs.empty() || Handle() == nullptr)
             return;
         const OwnedRegion region(Made(CreateRectRgn(0, 0, 0, 0)));
         for (const Rect& run : runs) {
@@ -301,7 +298,6 @@ private:
 
     StringGrid& grid_;
     Application& application_;
-    FormWindow& form_;
     detail::GridPainter painter_;
     Rect bounds_{};  // at 96 dots per inch
     OwnedFont text_font_;
@@ -323,7 +319,12 @@ StringGrid::StringGrid(Form& parent, std::string name) : Component(std::move(nam
 
 StringGrid::~StringGrid() = default;
 
-void StringGrid::Invalidate() { InvalidateRect(impl_->window.Handle(), nullptr, FALSE); }
+void StringGrid::Invalidate()
+{
+    // Never a null window: that would repaint the whole desktop.
+    if (impl_->window.Handle() != nullptr)
+        InvalidateRect(impl_->window.Handle(), nullptr, FALSE);
+}
 
 void StringGrid::ScheduleRepaint() { impl_->window.ScheduleRepaint(); }
 

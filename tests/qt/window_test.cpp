@@ -42,6 +42,7 @@ TEST_F(WindowTest, WithTheLayoutsFontMissingTheLabelsKeepTheirLook)
     if (QFontDatabase::hasFamily("Yu Gothic"))
         GTEST_SKIP() << "this desktop has the layout's own font";
     window->Show();
+    tests::RunFor(20);
 
     struct LabelCase {
         const char* name;
@@ -64,6 +65,7 @@ TEST_F(WindowTest, WithTheLayoutsFontMissingTheLabelsKeepTheirLook)
         for (const char* caption : test.captions) {
             if (label->text() != caption)
                 window->lbl_score.SetCaption(caption);
+            tests::RunFor(20);
             // Every bit of ink the text makes lies inside the label.
             const QRect ink = QFontMetrics(label->font()).boundingRect(caption);
             EXPECT_GE(label->width(), ink.right() + 1) << test.name << " \"" << caption << '"';
