@@ -1,0 +1,27 @@
+# The site a web server serves: the page, the program, its icons, the web
+# app's manifest and the service worker that keeps them, in build/web/site,
+# and nothing else.
+set(TELA_SITE ${CMAKE_BINARY_DIR}/site)
+set_target_properties(tela PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELA_SITE} SUFFIX ".js")
+
+set(TELA_SITE_PAGES index.html manifest.webmanifest)
+set(TELA_SITE_ICONS icons/tela.svg icons/32x32/tela.png icons/128x128/tela.png icons/256x256/tela.png)
+
+set(TELA_SITE_SOURCES ${PROJECT_SOURCE_DIR}/web/service-worker.js.in)
+foreach(page IN LISTS TELA_SITE_PAGES)
+  list(APPEND TELA_SITE_SOURCES ${PROJECT_SOURCE_DIR}/web/${page})
+endforeach()
+foreach(icon IN LISTS TELA_SITE_ICONS)
+  string(REGEX REPLACE "^icons/" "" from ${icon})
+  list(APPEND TELA_SITE_SOURCES ${PROJECT_SOURCE_DIR}/data/icons/${from})
+endforeach()
+
+add_custom_command(
+  OUTPUT ${TELA_SITE}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSITE=${TELA_SITE}
+          "-DPAGES=${TELA_SITE_PAGES}" "-DICONS=${TELA_SITE_ICONS}"
+          -P ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
+  DEPENDS tela ${TELA_SITE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
+  COMMENT "Putting the site together in ${TELA_SITE}"
+  VERBATIM)
+add_custom_target(tela_site ALL DEPENDS ${TELA_SITE}/service-worker.js)

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the layer asks of the page it runs in (page.cpp, in JavaScript): its
+// elements by number, the board's canvas, the box, the clock and the wait
+// for the next event. Included only by the web layer's sources.
+
+#include <cstdint>
+
+extern "C" {
+
+// Elements of the page, each known by a number the page gives it.
+int tela_page_form();  // hidden until shown
+void tela_page_show_form(int form);
+void tela_page_set_title(const char* title);
+void tela_page_set_size(int element, int width, int height);
+void tela_page_set_place(int element, int left, int top);
+// A colour as CSS names it ("rgb(…)" or one of the system's colours).
+void tela_page_set_colour(int element, const char* css);
+void tela_page_set_font(int element, const char* family, int pixels, int bold);
+void tela_page_forget(int element);
+
+int tela_page_label(int form);
+void tela_page_set_text(int element, const char* text);
+
+// The board: a canvas in the page's device pixels inside a sunken edge.
+int tela_page_grid(int form, int grid_number);
+void tela_page_focus(int element);
+double tela_page_density();
+// The canvas's size in device pixels, and its size in the layout's pixels.
+void tela_page_size_canvas(int grid, int device_width, int device_height, int width, int height);
+void tela_page_fill_canvas(int grid, const char* css);
+// Puts `width` × `height` RGBA pixels at (x, y) on the canvas.
+void tela_page_put_pixels(int grid, const std::uint8_t* rgba, int x, int y, int width, int height);
+// A cell holding `text` drawn on its background, into `pixels`
+// (width × height RGBA), in the grid's font.
+void tela_page_text_cell(int grid, const char* text, std::uint8_t* rgba, int width, int height, const char* background,
+                         const char* pen);
+// 0xRRGGBB of a colour as the page shows it now.
+int tela_page_rgb(const char* css);
+
+double tela_page_now();
+// The program's loop has ended: the page says the game is over.
+void tela_page_ended();
+}

@@ -1,0 +1,293 @@
+// The browser game as a player meets it: the built site served on
+// 127.0.0.1, opened in headless Chromium and Firefox at two screen
+// densities, typed into, and read back from the board's canvas pixels.
+//
+// Timings here bound from below or allow a tick's slack: a busy machine
+// delivers late, never early. Each test opens a fresh page, a new game, and
+// is done with the board before a car spawned at its start could reach the
+// player's (nine seconds at the first stage), except the test of the end.
+"use strict";
+
+const { test, describe, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const { spawn } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const root = path.resolve(__dirname, "../..");
+const site = process.env.TELA_SITE || path.join(root, "build/web/site");
+
+const browsers = [
+  { name: "Chromium", options: { browser: "chrome", executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] } },
+  { name: "Firefox", options: { browser: "firefox", executablePath: "/usr/bin/firefox-esr" } },
+];
+
+const kStartCar = [[15, 61], [14, 62], [15, 62], [16, 62], [15, 63], [14, 64], [16, 64]];
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Serves `folder` as any static web server would; resolves to its address
+// and a way to stop it.
+function serve(folder) {
+  const server = spawn(process.execPath, [path.join(root, "scripts/serve-site.js"), folder, "0"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  return new Promise((resolve, reject) => {
+    server.on("error", reject);
+    server.stdout.once("data", data => resolve({
+      address: data.toString().trim(),
+      stop: () => new Promise(done => { server.once("exit", done); server.kill(); }),
+    }));
+  });
+}
+
+// Every cell of the board as its canvas shows it: "R" red, "B" black, "."
+// silver, "?" anything else; one string a row.
+function readBoard(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector("#tela canvas");
+    if (!canvas) return Array(65).fill("?".repeat(30));  // not made yet
+    const cell = Math.round(8 * devicePixelRatio);
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    const rows = [];
+    for (let row = 0; row < 65; ++row) {
+      let line = "";
+      for (let column = 0; column < 30; ++column) {
+        const at = ((row * cell + (cell >> 1)) * canvas.width + column * cell + (cell >> 1)) * 4;
+        const [r, g, b] = pixels.data.slice(at, at + 3);
+        line += r === 255 && g === 0 && b === 0 ? "R" : r + g + b === 0 ? "B" : r === 192 && g === 192 && b === 192 ? "." : "?";
+      }
+      rows.push(line);
+    }
+    return rows;
+  });
+}
+
+const cellsOf = (board, colour) =>
+  board.flatMap((line, row) => [...line].flatMap((cell, column) => (cell === colour ? [[column, row]] : [])));
+
+// The player's car: its top cell's column, the middle of the car.
+function carColumn(board) {
+  const red = cellsOf(board, "R");
+  assert.equal(red.length, 7, `the car's seven cells:\n${board.join("\n")}`);
+  return red[0][0];
+}
+
+async function until(condition, what, ms = 5000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) assert.fail(`waited ${ms} ms for ${what}`);
+    await sleep(20);
+  }
+}
+
+for (const browserCase of browsers) {
+  describe(browserCase.name, () => {
+    let browser;
+    let server;
+    before(async () => {
+      server = await serve(site);
+      browser = await puppeteer.launch({ headless: true, ...browserCase.options });
+    });
+    after(async () => {
+      await browser?.close();
+      await server?.stop();
+    });
+
+    async function openGame(density) {
+      const page = await browser.newPage();
+      const errors = [];
+      page.on("pageerror", error => errors.push(error.message));
+      await page.setViewport({ width: 500, height: 640, deviceScaleFactor: density });
+      await page.goto(server.address);
+      await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car");
+      page.errors = errors;
+      return page;
+    }
+
+    for (const density of [1, 2]) {
+      describe(`at ${density * 100} %`, () => {
+        test("the window shows the board, its labels and the car at the start, sharp", async () => {
+          const page = await openGame(density);
+          const layout = await page.evaluate(() => {
+            const form = document.querySelector("#tela .form").getBoundingClientRect();
+            const edge = document.querySelector("#tela .grid").getBoundingClientRect();
+            const canvas = document.querySelector("#tela canvas");
+            const labels = [...document.querySelectorAll("#tela .label")].map(label => {
+              const box = label.getBoundingClientRect();
+              return { text: label.textContent, left: box.left - form.left, top: box.top - form.top, right: box.right - form.left };
+            });
+            return {
+              title: document.title,
+              form: [form.width, form.height, Math.round(form.left + form.width / 2), innerWidth / 2],
+              board: [edge.left - form.left, edge.top - form.top, edge.width, edge.height],
+              canvas: [canvas.width, canvas.height],
+              focused: document.activeElement === canvas,
+              labels,
+            };
+          });
+          assert.equal(layout.title, "tela");
+          assert.deepEqual(layout.form.slice(0, 2), [378, 560]);
+          assert.equal(layout.form[2], layout.form[3], "centred in the page");
+          assert.deepEqual(layout.board, [58, 17, 263, 535]);
+          assert.deepEqual(layout.canvas, [Math.round(259 * density), Math.round(531 * density)], "the screen's own pixels");
+          assert.ok(layout.focused, "the board has the keyboard focus");
+          const [title, score] = layout.labels.sort((a, b) => a.top - b.top);
+          assert.equal(title.text, "Score");
+          assert.deepEqual([title.left, title.top], [8, 24]);
+          assert.equal(score.left, 8);
+          assert.equal(score.top, 48);
+          assert.ok(title.right < 58 && score.right < 58, "the labels stay clear of the board");
+
+          const board = await readBoard(page);
+          assert.deepEqual(cellsOf(board, "R"), kStartCar.slice().sort((a, b) => a[1] - b[1] || a[0] - b[0]));
+          assert.ok(board.slice(40).join("").replace(/R/g, ".").split("").every(cell => cell === "."),
+                    `only the car near the bottom:\n${board.join("\n")}`);
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        });
+
+        test("A and D steer one column a key, up to each edge; other keys do nothing", async () => {
+          const page = await openGame(density);
+          await page.keyboard.type("a");
+          await until(async () => carColumn(await readBoard(page)) === 14, "one column left");
+          await page.keyboard.type("aaaaaaaaaaaaaaaaaaaa");
+          await until(async () => carColumn(await readBoard(page)) === 1, "the left edge");
+          await page.keyboard.type("DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD");
+          await until(async () => carColumn(await readBoard(page)) === 28, "the right edge");
+          await page.keyboard.type("a");
+          await until(async () => carColumn(await readBoard(page)) === 27, "back from the edge");
+
+          for (const key of ["ArrowLeft", "ArrowRight", "F1", "w", "7", " "]) await page.keyboard.press(key);
+          for (const modifier of ["Alt", "Control"]) {
+            await page.keyboard.down(modifier);
+            await page.keyboard.press("a");
+            await page.keyboard.press("d");
+            await page.keyboard.up(modifier);
+          }
+          await page.keyboard.type("d");  // a marker: everything before it is handled
+          await until(async () => carColumn(await readBoard(page)) === 28, "the marker's step");
+          assert.equal(await page.evaluate(() => scrollY), 0, "the page did not scroll");
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        });
+      });
+    }
+
+    test("cars fall one row a tick at the first stage's 150 ms, and the score rises by 10 a second", async () => {
+      const page = await openGame(1);
+      // The page's own clock, at each change of the lowest black row and of
+      // the score, for 3.5 seconds, or until a car has fallen a dozen rows.
+      const seen = await page.evaluate(() => new Promise(resolve => {
+        const canvas = document.querySelector("#tela canvas");
+        const score = [...document.querySelectorAll("#tela .label")].sort((a, b) => a.offsetTop - b.offsetTop)[1];
+        const rows = [];
+        const scores = [];
+        let lowest = -1;
+        let shown = "";
+        const started = performance.now();
+        const look = () => {
+          const pixels = canvas.getContext("2d").getImageData(0, 0, 240, 480).data;
+          let row = -1;
+          for (let r = 0; r < 60; ++r)
+            for (let c = 0; c < 30; ++c)
+              if (pixels[((r * 8 + 4) * 240 + c * 8 + 4) * 4 + 1] === 0 && pixels[((r * 8 + 4) * 240 + c * 8 + 4) * 4] === 0) row = r;
+          const now = performance.now();
+          if (row !== lowest) { rows.push([now, row]); lowest = row; }
+          if (score.textContent !== shown) { shown = score.textContent; scores.push([now, shown]); }
+          if (now - started < 3500 || (rows.length < 12 && now - started < 8000)) setTimeout(look, 2);
+          else resolve({ rows, scores });
+        };
+        look();
+      }));
+      const steps = seen.rows.slice(1).map(([time, row], i) => [time - seen.rows[i][0], row - seen.rows[i][1]])
+        .filter(([, rows]) => rows === 1).map(([ms]) => ms).sort((a, b) => a - b);
+      assert.ok(steps.length >= 10, `a car fell row by row: ${JSON.stringify(seen.rows)}`);
+      const median = steps[steps.length >> 1];
+      assert.ok(Math.abs(median - 150) <= 15, `median tick ${median} ms`);
+
+      const values = seen.scores.map(([, text]) => Number(text));
+      for (let i = 1; i < values.length; ++i) assert.equal(values[i], values[i - 1] + 10);
+      assert.ok(values.length >= 3, `the score rose: ${JSON.stringify(seen.scores)}`);
+      const gaps = seen.scores.slice(2).map(([time], i) => time - seen.scores[i + 1][0]);
+      for (const gap of gaps) assert.ok(gap >= 990 && gap <= 1100, `a second between scores: ${gap} ms`);
+      await page.close();
+    });
+
+    test("a car landing on the player's shows \"Game Over\", and Return ends the game", async () => {
+      const page = await openGame(1);
+      // Under the lowest car, and wait for it.
+      const board = await until(async () => {
+        const shown = await readBoard(page);
+        return cellsOf(shown, "B").some(([, row]) => row >= 2) ? shown : null;
+      }, "a falling car", 10000);
+      const black = cellsOf(board, "B");
+      const target = black[black.length - 1][0];  // the lowest car's
+      const steps = target - carColumn(board);
+      await page.keyboard.type((steps < 0 ? "a" : "d").repeat(Math.abs(steps)));
+      await until(() => page.evaluate(() => document.getElementById("box").open), "the box", 15000);
+
+      const box = await page.evaluate(() => ({
+        caption: document.getElementById("box-caption").textContent,
+        text: document.getElementById("box-text").textContent,
+        buttons: [...document.querySelectorAll("#box button")].map(button => button.textContent),
+        focused: document.activeElement.textContent,
+        captionWhole: document.getElementById("box-caption").scrollWidth <= document.getElementById("box-caption").clientWidth,
+      }));
+      assert.deepEqual(box, { caption: ":/", text: "Game Over", buttons: ["OK"], focused: "OK", captionWhole: true });
+
+      const underTheBox = await readBoard(page);
+      await page.keyboard.type("ad");
+      await sleep(300);
+      assert.deepEqual(await readBoard(page), underTheBox, "no key or tick reaches the game under the box");
+
+      await page.keyboard.press("Enter");
+      await until(() => page.evaluate(() => !document.getElementById("box").open), "the box to close");
+      await until(() => page.evaluate(() => document.getElementById("notice").textContent), "the closing line");
+      assert.match(await page.evaluate(() => document.getElementById("notice").textContent), /over.*[Rr]eload/);
+      const final = await readBoard(page);
+      assert.ok(cellsOf(final, "R").length > 0 && !final.join("").includes("?"), "the final board stays on the page");
+      await page.keyboard.type("aadd");
+      await sleep(400);
+      assert.deepEqual(await readBoard(page), final, "no tick or key is handled after the end");
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    test("after a first visit the game plays with the server gone", async () => {
+      const own = await serve(site);
+      const page = await browser.newPage();
+      try {
+        await page.goto(own.address);
+        await until(() => page.evaluate(() => !!navigator.serviceWorker.controller), "the service worker to keep the site");
+      } finally {
+        await own.stop();
+      }
+      await page.reload();
+      await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car, offline");
+      await page.close();
+    });
+
+    test("a site missing a file says so in plain words", async () => {
+      const broken = fs.mkdtempSync(path.join(os.tmpdir(), "tela-site-"));
+      fs.cpSync(site, broken, { recursive: true });
+      fs.rmSync(path.join(broken, "tela.wasm"));
+      fs.rmSync(path.join(broken, "service-worker.js"));
+      const own = await serve(broken);
+      try {
+        const page = await browser.newPage();
+        await page.goto(own.address);
+        const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent),
+                                 "the page to say why");
+        assert.match(said, /cannot start/);
+        await page.close();
+      } finally {
+        await own.stop();
+        fs.rmSync(broken, { recursive: true });
+      }
+    });
+  });
+}
