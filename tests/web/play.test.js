@@ -177,6 +177,34 @@ for (const browserCase of browsers) {
       });
     }
 
+    test("the board follows a change of density, and the window the system's dark colours", async t => {
+      if (browserCase.name === "Firefox") {
+        t.skip("the automation protocol has no way to change Firefox's density or colour scheme");
+        return;
+      }
+      const page = await openGame(1);
+      // As a zoom to 200 % does: twice the density, and a narrower page.
+      await page.setViewport({ width: 450, height: 640, deviceScaleFactor: 2 });
+      await until(() => page.evaluate(() => document.querySelector("#tela canvas").width === 518), "a canvas of 518 pixels");
+      await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the car in cells of 16 pixels");
+
+      const colours = () => page.evaluate(() => {
+        const form = getComputedStyle(document.querySelector("#tela .form"));
+        const canvas = document.querySelector("#tela canvas");
+        const [r, g, b] = canvas.getContext("2d").getImageData(2, 2, 1, 1).data;
+        return { window: form.backgroundColor, text: form.color, board: [r, g, b] };
+      });
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+      const light = await colours();
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+      const dark = await colours();
+      assert.notEqual(light.window, dark.window, "the window's colour follows the system's");
+      assert.notEqual(light.text, dark.text, "so does its text's");
+      assert.deepEqual(light.board, [192, 192, 192]);
+      assert.deepEqual(dark.board, [192, 192, 192], "the board stays silver");
+      await page.close();
+    });
+
     test("cars fall one row a tick at the first stage's 150 ms, and the score rises by 10 a second", async () => {
       const page = await openGame(1);
       // The page's own clock, at each change of the lowest black row and of

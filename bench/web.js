@@ -1,0 +1,78 @@
+#!/usr/bin/env node
+// The browser game's figures, in headless Chromium and Firefox: the layer's
+// timer at each interval of the game's speed schedule (tela_bench_timers in
+// a copy of the page), and the time from navigation to the first painted
+// board. Usage: web.js SITE BENCH_SITE; prints table rows.
+"use strict";
+
+const { spawn } = require("node:child_process");
+const path = require("node:path");
+const puppeteer = require(path.join(__dirname, "../tests/web/node_modules/puppeteer-core"));
+
+const [site, benchSite] = process.argv.slice(2).map(folder => path.resolve(folder));
+const browsers = [
+  ["Chromium", { browser: "chrome", executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] }],
+  ["Firefox", { browser: "firefox", executablePath: "/usr/bin/firefox-esr" }],
+];
+const row = (figure, value, target, met) =>
+  console.log(`| ${figure.padEnd(44)} | ${value.padStart(14)} | ${target.padEnd(22)} | ${(met ? "met" : "MISSED").padEnd(4)} |`);
+
+function serve(folder) {
+  const server = spawn(process.execPath, [path.join(__dirname, "../scripts/serve-site.js"), folder, "0"],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise(resolve => server.stdout.once("data", data => resolve({ address: data.toString().trim(), server })));
+}
+
+(async () => {
+  const game = await serve(site);
+  const bench = await serve(benchSite);
+  try {
+    for (const [name, options] of browsers) {
+      const browser = await puppeteer.launch({ headless: true, ...options });
+      try {
+        // Navigation to the first board with the player's car on it, by the
+        // page's clock, over five fresh loads.
+        const firsts = [];
+        for (let load = 0; load < 5; ++load) {
+          const page = await browser.newPage();
+          await page.evaluateOnNewDocument(() => {
+            const look = () => {
+              const canvas = document.querySelector("#tela canvas");
+              const cell = Math.round(8 * devicePixelRatio);
+              if (canvas && canvas.width > 0) {
+                const [r, g] = canvas.getContext("2d").getImageData(15 * cell + 2, 61 * cell + 2, 1, 1).data;
+                if (r === 255 && g === 0) { window.telaFirstBoard = performance.now(); return; }
+              }
+              setTimeout(look, 1);
+            };
+            look();
+          });
+          await page.goto(game.address);
+          await page.waitForFunction(() => window.telaFirstBoard !== undefined, { timeout: 10000 });
+          firsts.push(await page.evaluate(() => window.telaFirstBoard));
+          await page.close();
+        }
+        firsts.sort((a, b) => a - b);
+        const median = firsts[2];
+        row(`${name}: navigation to first board, median`, `${median.toFixed(1)} ms`, "< 300 ms", median < 300);
+
+        // The timers, printed by the program itself.
+        const page = await browser.newPage();
+        const lines = [];
+        const done = new Promise(resolve => page.on("console", message => {
+          if (message.text().startsWith("|")) lines.push(message.text());
+          if (lines.length === 24) resolve();
+        }));
+        await page.goto(bench.address);
+        await done;
+        for (const line of lines) console.log(line.replace("| timer", `| ${name}: timer`));
+        await page.close();
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    game.server.kill();
+    bench.server.kill();
+  }
+})();
