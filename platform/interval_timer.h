@@ -15,9 +15,11 @@ class Form;
 // it has a handler. Its periods are kept to well under a millisecond; ticks
 // arrive between handlers, and never pile up: the periods that pass while
 // another handler runs make one tick, delivered after it. A handler that
-// opens a modal box (Application::MessageBox) lets the event loop run inside
-// it, and ticks come meanwhile: a program that must not tick then turns its
-// timers off first, as the game does before its "Game Over" box.
+// opens a modal box (Application::MessageBox) lets the desktop's event loop
+// run inside it, and ticks come meanwhile (in the browser the loop waits
+// with the box, and the periods that pass make one tick after it): a
+// program that must not tick then turns its timers off first, as the game
+// does before its "Game Over" box.
 class IntervalTimer : public Component {
 public:
     IntervalTimer(Form& owner, std::string name);

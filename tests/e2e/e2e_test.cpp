@@ -317,7 +317,10 @@ TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
         << "no Game Over box";
 
     desktop.KeysInto(box, {"Return"});
-    ASSERT_TRUE(game.Process().WaitForExit(10000));
+    // Once in some hundred runs under Wine the game has not ended here; what
+    // the desktop shows then says where the Return went.
+    ASSERT_TRUE(game.Process().WaitForExit(10000)) << "the box " << box.toStdString() << " after Return:\n"
+                                                   << desktop.Describe().toStdString();
     EXPECT_EQ(game.Process().ExitCode(), 0);
 }
 
