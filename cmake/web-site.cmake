@@ -3,6 +3,9 @@
 # and nothing else.
 set(TELA_SITE ${CMAKE_BINARY_DIR}/site)
 set_target_properties(tela PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELA_SITE} SUFFIX ".js")
+# The page keeps the program after its loop ends: the last board stays.
+target_link_options(tela PRIVATE -sEXIT_RUNTIME=0
+                    -sINCOMING_MODULE_JS_API=[thisProgram,print,printErr,onAbort,onRuntimeInitialized])
 
 set(TELA_SITE_PAGES index.html manifest.webmanifest)
 set(TELA_SITE_ICONS icons/tela.svg icons/32x32/tela.png icons/128x128/tela.png icons/256x256/tela.png)

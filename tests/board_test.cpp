@@ -92,6 +92,9 @@ TEST_F(BoardTest, WritingACarChangesExactlyItsSevenCells)
 // no cell. (Checked in every build, not only in the debug ones.)
 TEST_F(BoardTest, ReachingOutsideTheBoardStopsTheProgramAndSaysWhere)
 {
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "the tests here run in one process, with no second one to stop";
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<int, int> outside[] = {{-1, 0}, {30, 0}, {0, -1}, {0, 65}, {-2147483647 - 1, 64}, {29, 65}};
     for (const auto& [column, row] : outside) {
@@ -100,4 +103,5 @@ TEST_F(BoardTest, ReachingOutsideTheBoardStopsTheProgramAndSaysWhere)
         EXPECT_DEATH(board.Cells(column, row) = "X", said);
         EXPECT_DEATH(static_cast<void>(board.Cells(column, row) == "X"), said);
     }
+#endif
 }

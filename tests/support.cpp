@@ -1,7 +1,8 @@
 #include "tests/support.h"
 
 #include <chrono>
-#include <thread>
+
+#include "tests/toolkit.h"
 
 namespace tests {
 
@@ -14,7 +15,7 @@ bool RunUntil(const std::function<bool()>& done, int timeout_ms)
         if (std::chrono::steady_clock::now() > give_up)
             return false;
         application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        GiveWay();
     }
     return true;
 }
@@ -24,7 +25,7 @@ void RunFor(int ms)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
         application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        GiveWay();
     }
 }
 

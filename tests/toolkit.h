@@ -38,11 +38,17 @@ void TypeWithAlt(platform::StringGrid& grid, char16_t letter, bool shift = false
 // An event loop of its own for `ms` milliseconds, as a modal box runs one.
 void RunModalLoopFor(int ms);
 
+// Gives the system the thread for a moment, as a program waiting for its
+// next event does, so that what the system does meanwhile gets done.
+void GiveWay();
+
 // Where a control lies in its window's client area.
 platform::Rect BoundsOf(const platform::Component& control);
 // Whether the form is on the screen now.
 bool OnScreen(const platform::Form& form);
-// Closes the form as the player does, with its close button.
+// Whether the player can close a form, and closes it as the player does,
+// with its close button. (The game's area in a page has no close button.)
+bool FormsHaveACloseButton();
 void CloseByUser(platform::Form& form);
 
 // A window's client area as the screen shows it, 0xffRRGGBB a pixel.

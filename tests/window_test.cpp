@@ -242,6 +242,8 @@ TEST_F(WindowTest, BoardPassesOnTypedCharactersOnly)
 
 TEST(Program, ShowHandlerRunsBeforeTheWindowIsOnScreenAndClosingEndsTheLoopWithZero)
 {
+    if (!tests::FormsHaveACloseButton())
+        GTEST_SKIP() << "the player cannot close the window here";
     game::num_cols = 0;
     auto& window = tests::application->CreateForm<game::Ttela>();
     bool on_screen_during_show = true;

@@ -76,9 +76,11 @@ Application::Application(const char* program_path) : impl_(new Impl)
 
 int Application::RunLoop()
 {
-    loop_ended = false;
+    // A loop ended before it runs (the program quit from a handler called
+    // outside it) ends at once; once ended, it may run again.
     while (!loop_ended)
         HandleMessage();
+    loop_ended = false;
     tela_page_ended();
     return 0;
 }

@@ -16,6 +16,7 @@ Form::Form(Application& application, std::string name)
     : Component(std::move(name)), application_(application), impl_(std::make_unique<Impl>())
 {
     impl_->element = tela_page_form();
+    tela_page_set_name(impl_->element, Name().c_str());
     application_.FormCreated(*this);
 }
 

@@ -15,6 +15,7 @@ struct Label::Impl {
 Label::Label(Form& parent, std::string name) : Component(std::move(name)), impl_(std::make_unique<Impl>())
 {
     impl_->element = tela_page_label(parent.impl_->element);
+    tela_page_set_name(impl_->element, Name().c_str());
 }
 
 Label::~Label() { tela_page_forget(impl_->element); }

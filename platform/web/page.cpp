@@ -47,6 +47,7 @@ const std::vector<TimerSource*>& Timers() { return WatchedTimers(); }
 
 // clang-format off
 EM_JS(int, tela_page_form, (), {
+    telaPage.begin();
     const form = document.createElement('div');
     form.className = 'form';
     form.hidden = true;
@@ -58,6 +59,10 @@ EM_JS(int, tela_page_form, (), {
         if (board) board.focus();
     });
     return telaPage.keep(form);
+});
+
+EM_JS(void, tela_page_set_name, (int element, const char* name), {
+    telaPage.get(element).dataset.name = UTF8ToString(name);
 });
 
 EM_JS(void, tela_page_show_form, (int form), {
@@ -92,6 +97,14 @@ EM_JS(void, tela_page_set_font, (int element, const char* family, int pixels, in
     style.fontFamily = JSON.stringify(UTF8ToString(family)) + ', "Liberation Sans", Arial, sans-serif';
     style.fontSize = pixels + 'px';
     style.fontWeight = bold ? 'bold' : 'normal';
+    // The desktop's text is hinted: each digit advances a whole pixel. The
+    // browser places glyphs at fractions of one, and the score's six digits
+    // would come a pixel or two wider, against the board; its digits keep
+    // the desktop's whole-pixel advance.
+    const measure = new OffscreenCanvas(1, 1).getContext('2d');
+    measure.font = style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
+    const advance = measure.measureText('0').width;
+    style.letterSpacing = (Math.round(advance) - advance).toFixed(3) + 'px';
 });
 
 EM_JS(void, tela_page_forget, (int element), { telaPage.forget(element); });

@@ -8,8 +8,10 @@
 
 extern "C" {
 
-// Elements of the page, each known by a number the page gives it.
+// Elements of the page, each known by a number the page gives it, and named
+// after the component they show.
 int tela_page_form();  // hidden until shown
+void tela_page_set_name(int element, const char* name);
 void tela_page_show_form(int form);
 void tela_page_set_title(const char* title);
 void tela_page_set_size(int element, int width, int height);

@@ -74,6 +74,8 @@ public:
         }
     }
 
+    void SetName(const std::string& name) { tela_page_set_name(element_, name.c_str()); }
+
     void Typed(char16_t key) { detail::HandOver(application_, grid_.OnKeyPress, &grid_, key); }
 
     int Scaled(int length) const { return static_cast<int>(std::lround(length * density_)); }
@@ -217,6 +219,7 @@ StringGrid::StringGrid(Form& parent, std::string name) : Component(std::move(nam
 {
     StartEmpty();
     impl_->control = std::make_unique<GridControl>(*this, parent.App(), parent.impl_->element);
+    impl_->control->SetName(Name());
 }
 
 StringGrid::~StringGrid() = default;

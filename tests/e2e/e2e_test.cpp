@@ -305,20 +305,15 @@ TEST_F(EndToEnd, MinimisedGameGoesOnAndStillEndsWithTheBox)
     EXPECT_TRUE(e2e::WaitUntil(
         [&] { return desktop.Run("xprop", {"-id", game.Window(), "WM_STATE"}).contains("Iconic"); }, 5000));
 
-    // The same bound as a game left alone.
-    QString box;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            const QString found = desktop.Run("xdotool", {"search", "--name", "^:/$"});
-            box = found.section('\n', 0, 0);
-            return !box.isEmpty();
-        },
-        120000, 200))
-        << "no Game Over box";
+    // The same bound as a game left alone. The box is typed into once it is
+    // on the screen: a window found by its name alone may not be mapped yet,
+    // and a key sent then goes elsewhere.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return game.GameOverShown(); }, 120000, 200)) << "no Game Over box";
+    const QString box = desktop.FindWindows(":/").front();
 
     desktop.KeysInto(box, {"Return"});
-    // Once in some hundred runs under Wine the game has not ended here; what
-    // the desktop shows then says where the Return went.
+    // What the desktop shows, should the game not end, says where the Return
+    // went.
     ASSERT_TRUE(game.Process().WaitForExit(10000)) << "the box " << box.toStdString() << " after Return:\n"
                                                    << desktop.Describe().toStdString();
     EXPECT_EQ(game.Process().ExitCode(), 0);

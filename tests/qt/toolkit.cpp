@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/qt/widgets.h"
 
@@ -136,6 +138,10 @@ bool OnScreen(const platform::Form& form)
     const QWindow* window = WidgetOf(form)->windowHandle();
     return window != nullptr && window->isVisible();
 }
+
+bool FormsHaveACloseButton() { return true; }
+
+void GiveWay() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 void CloseByUser(platform::Form& form) { WidgetOf(form)->close(); }
 

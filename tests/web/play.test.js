@@ -10,11 +10,11 @@
 
 const { test, describe, before, after } = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
+const { serve } = require("./site-server");
 
 const root = path.resolve(__dirname, "../..");
 const site = process.env.TELA_SITE || path.join(root, "build/web/site");
@@ -27,20 +27,6 @@ const browsers = [
 const kStartCar = [[15, 61], [14, 62], [15, 62], [16, 62], [15, 63], [14, 64], [16, 64]];
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// Serves `folder` as any static web server would; resolves to its address
-// and a way to stop it.
-function serve(folder) {
-  const server = spawn(process.execPath, [path.join(root, "scripts/serve-site.js"), folder, "0"], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  return new Promise((resolve, reject) => {
-    server.on("error", reject);
-    server.stdout.once("data", data => resolve({
-      address: data.toString().trim(),
-      stop: () => new Promise(done => { server.once("exit", done); server.kill(); }),
-    }));
-  });
-}
 
 // Every cell of the board as its canvas shows it: "R" red, "B" black, "."
 // silver, "?" anything else; one string a row.

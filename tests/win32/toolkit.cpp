@@ -217,6 +217,10 @@ platform::Rect BoundsOf(const platform::Component& control)
 
 bool OnScreen(const platform::Form& form) { return IsWindowVisible(HandleOf(form)) != FALSE; }
 
+bool FormsHaveACloseButton() { return true; }
+
+void GiveWay() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
 void CloseByUser(platform::Form& form) { PostMessageW(HandleOf(form), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 Picture Grab(platform::Form& form)

@@ -1,0 +1,100 @@
+// The rules' and the layer's tests, the same as on the desktop, and the
+// browser layer's own, run in the game's own page in headless Chromium: the
+// built site served on 127.0.0.1 with the test program in the game's place.
+// The program asks this driver for what a page cannot do by itself: a
+// screenshot, a key or a click of the browser's own, a change of density.
+"use strict";
+
+const { test } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("./site-server");
+
+const root = path.resolve(__dirname, "../..");
+const site = process.env.TELA_SITE || path.join(root, "build/web/site");
+const program = process.env.TELA_WEB_TESTS || path.join(root, "build/web/tests");
+// GoogleTest's own options, to run some of the tests: TELA_GTEST="--gtest_filter=MessageBox.*".
+const options = (process.env.TELA_GTEST || "").split(" ").filter(Boolean);
+
+// The game's site, with the test program where the game's would be and
+// without the service worker, which would keep it for later visits.
+function testSite() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "tela-layer-tests-"));
+  fs.cpSync(site, folder, { recursive: true });
+  fs.rmSync(path.join(folder, "service-worker.js"));
+  for (const file of ["tela.js", "tela.wasm"]) fs.rmSync(path.join(folder, file));
+  for (const file of ["tela_tests.js", "tela_tests.wasm"]) fs.copyFileSync(path.join(program, file), path.join(folder, file));
+  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
+  const loaded = 'script.src = "tela.js";';
+  assert.ok(page.includes(loaded), "the page loads the game's program");
+  fs.writeFileSync(path.join(folder, "index.html"),
+    page.replace(loaded, 'Object.assign(Module, telaTests.module); script.src = "tela_tests.js";'));
+  return folder;
+}
+
+
+// In the page before its own script: the tests' side of it.
+function inThePage(options) {
+  window.telaTests = {
+    module: {
+      arguments: options,
+      onAbort: what => telaTestsEnded(`stopped: ${what}`),
+    },
+    // The newest element the program made for the component of that name.
+    element(name) {
+      const all = document.querySelectorAll(`#tela [data-name="${CSS.escape(name)}"]`);
+      return all.length > 0 ? all[all.length - 1] : null;
+    },
+    // How a player dismisses the page's box (the order of tests::Dismissal).
+    // The box has no close button of its own: the browser's request to
+    // close it stands for one.
+    async dismiss(how) {
+      const box = document.getElementById("box");
+      if (how === 0) box.querySelector("button").click();
+      else if (how === 4) box.requestClose();
+      else await telaDriverPress(["", "Enter", "Space", "Escape"][how]);
+    },
+  };
+}
+
+test("the rules' and the layer's tests, in the game's page in Chromium", { timeout: 15 * 60 * 1000 }, async () => {
+  const folder = testSite();
+  const server = await serve(folder);
+  const browser = await puppeteer.launch({ headless: true, browser: "chrome", executablePath: "/usr/bin/chromium",
+                                           args: ["--no-sandbox"] });
+  const lines = [];
+  try {
+    const page = await browser.newPage();
+    const width = 800;
+    await page.setViewport({ width, height: 720, deviceScaleFactor: 1 });
+    let ended;
+    const status = new Promise(resolve => { ended = resolve; });
+    await page.exposeFunction("telaTestsEnded", status => ended(status));
+    await page.exposeFunction("telaDriverScreenshot", (x, y, w, h) =>
+      page.screenshot({ clip: { x, y, width: w, height: h }, encoding: "base64" }));
+    await page.exposeFunction("telaDriverPress", key => page.keyboard.press(key));
+    await page.exposeFunction("telaDriverClick", (x, y) => page.mouse.click(x, y));
+    // As a zoom does: the density, and the page's width in its pixels.
+    await page.exposeFunction("telaDriverDensity", density =>
+      page.setViewport({ width: Math.round(width / density), height: 720, deviceScaleFactor: density }));
+    await page.evaluateOnNewDocument(inThePage, options);
+    page.on("console", message => {
+      lines.push(message.text());
+      if (process.env.TELA_WEB_VERBOSE) console.log(message.text());
+    });
+    page.on("pageerror", error => lines.push(`page error: ${error.message}`));
+    await page.goto(server.address);
+
+    const result = await status;
+    const summary = lines.filter(line => /^\[\s*(PASSED|FAILED|SKIPPED|=+)\s*\] .*(ran|tests?)/.test(line));
+    console.log(summary.join("\n"));
+    assert.equal(result, 0, lines.join("\n"));
+  } finally {
+    await browser.close();
+    await server.stop();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,102 @@
+// The browser implementation of the game's window: the board drawn in the
+// screen's own pixels at any density, and where the keyboard goes.
+
+#include <emscripten.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "tests/window_fixture.h"
+
+// clang-format off
+// What the browser's driver does to the page: the screen's density set as a
+// zoom or another screen sets it; a click and a key as a player's.
+EM_ASYNC_JS(void, tela_tests_set_density, (double density), { await telaDriverDensity(density); });
+EM_ASYNC_JS(void, tela_tests_click, (int x, int y), { await telaDriverClick(x, y); });
+EM_ASYNC_JS(void, tela_tests_press, (const char* key), { await telaDriverPress(UTF8ToString(key)); });
+
+// The game area's top left corner on the page.
+EM_JS(int, tela_tests_form_left, (), { return Math.round(telaTests.element('tela').getBoundingClientRect().left); });
+EM_JS(int, tela_tests_form_top, (), { return Math.round(telaTests.element('tela').getBoundingClientRect().top); });
+
+EM_JS(int, tela_tests_canvas_width, (), { return telaTests.element('mat').querySelector('canvas').width; });
+EM_JS(int, tela_tests_canvas_height, (), { return telaTests.element('mat').querySelector('canvas').height; });
+
+// 0xRRGGBB of one of the canvas's pixels.
+EM_JS(int, tela_tests_canvas_pixel, (int x, int y), {
+    const [r, g, b] = telaTests.element('mat').querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
+    return r << 16 | g << 8 | b;
+});
+
+EM_JS(int, tela_tests_board_has_focus, (), {
+    return document.activeElement === telaTests.element('mat').querySelector('canvas');
+});
+// clang-format on
+
+namespace {
+
+using tests::WindowTest;
+
+constexpr int kRed = 0xff0000;
+
+// At 125 and 150 % a cell is 10 and 12 of the screen's pixels, never a
+// blend of two cells' colours: the car's top cell is red exactly to its
+// edges, and its neighbours are not.
+TEST_F(WindowTest, BoardIsDrawnInTheScreensOwnPixelsAtEachDensity)
+{
+    ShowAndWaitForFirstPaint();
+    for (const double density : {1.25, 1.5, 2.0, 3.0, 1.0}) {
+        SCOPED_TRACE(density);
+        tela_tests_set_density(density);
+        const int cell = static_cast<int>(std::lround(8 * density));
+        ASSERT_TRUE(tests::RunUntil([&] {
+            return tela_tests_canvas_width() == std::lround(259 * density) &&
+                   tela_tests_canvas_pixel(15 * cell, 61 * cell) == kRed;
+        })) << "canvas " << tela_tests_canvas_width() << " x " << tela_tests_canvas_height();
+        EXPECT_EQ(tela_tests_canvas_height(), std::lround(531 * density));
+
+        const int left = 15 * cell;
+        const int top = 61 * cell;
+        EXPECT_EQ(tela_tests_canvas_pixel(left + cell - 1, top + cell - 1), kRed);
+        EXPECT_NE(tela_tests_canvas_pixel(left - 1, top), kRed);
+        EXPECT_NE(tela_tests_canvas_pixel(left + cell, top), kRed);
+        EXPECT_NE(tela_tests_canvas_pixel(left, top - 1), kRed);
+        // The row below: the car's three cells across, then none.
+        EXPECT_EQ(tela_tests_canvas_pixel(left - cell, top + cell), kRed);
+        EXPECT_NE(tela_tests_canvas_pixel(left - cell - 1, top + cell), kRed);
+        EXPECT_NE(tela_tests_canvas_pixel(left + 2 * cell, top + cell), kRed);
+    }
+}
+
+// The board has the keyboard when the game shows, keeps it through clicks on
+// the game's area, and gets it back from the page with a click on the game;
+// the player's keys, from the browser's own keyboard, reach it.
+TEST_F(WindowTest, BoardHasTheKeyboardAndGetsItBackWithAClickOnTheGame)
+{
+    ShowAndWaitForFirstPaint();
+    std::u16string typed;
+    window->mat.OnKeyPress = [&](platform::Component*, char16_t& key) { typed += key; };
+    EXPECT_TRUE(tela_tests_board_has_focus());
+
+    const int left = tela_tests_form_left();
+    const int top = tela_tests_form_top();
+    tela_tests_click(left + 20, top + 30);  // on the score's title
+    tela_tests_click(left + 340, top + 300);  // beside the board
+    tela_tests_press("d");
+    ASSERT_TRUE(tests::RunUntil([&] { return typed == u"d"; }));
+    EXPECT_TRUE(tela_tests_board_has_focus());
+
+    tela_tests_click(left + 200, top + 575);  // on the page, below the game
+    tela_tests_press("a");
+    tests::RunFor(50);
+    EXPECT_EQ(typed, u"d") << "a key typed on the page reached the board";
+
+    tela_tests_click(left + 10, top + 300);
+    tela_tests_press("A");
+    ASSERT_TRUE(tests::RunUntil([&] { return typed == u"dA"; }));
+    EXPECT_TRUE(tela_tests_board_has_focus());
+}
+
+} // namespace
