@@ -6,6 +6,7 @@
 "use strict";
 
 const { spawn } = require("node:child_process");
+const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require(path.join(__dirname, "../tests/web/node_modules/puppeteer-core"));
 
@@ -16,6 +17,35 @@ const browsers = [
 ];
 const row = (figure, value, target, met) =>
   console.log(`| ${figure.padEnd(44)} | ${value.padStart(14)} | ${target.padEnd(22)} | ${(met ? "met" : "MISSED").padEnd(4)} |`);
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// The CPU time a process and all its descendants have used, in hundredths
+// of a second.
+function cpuTicks(pid) {
+  const children = new Map();
+  const used = new Map();
+  for (const entry of fs.readdirSync("/proc").filter(name => /^\d+$/.test(name))) {
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue;  // gone meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const parent = Number(fields[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+    used.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+  }
+  let total = 0;
+  for (const pending = [pid]; pending.length > 0;) {
+    const process = pending.pop();
+    total += used.get(process) || 0;
+    pending.push(...(children.get(process) || []));
+  }
+  return total;
+}
 
 function serve(folder) {
   const server = spawn(process.execPath, [path.join(__dirname, "../scripts/serve-site.js"), folder, "0"],
@@ -63,10 +93,26 @@ function serve(folder) {
           if (message.text().startsWith("|")) lines.push(message.text());
           if (lines.length === 24) resolve();
         }));
-        await page.goto(bench.address);
+        await page.goto(`${bench.address}tela_bench_timers.html`);
         await done;
         for (const line of lines) console.log(line.replace("| timer", `| ${name}: timer`));
         await page.close();
+
+        // The CPU of the browser's processes, the game at its 10 ms stage
+        // against the floor: a page with one 10 ms timer that does nothing.
+        const cpu = {};
+        for (const [what, file] of [["game", "tela_bench_game.html"], ["floor", "floor.html"]]) {
+          const measured = await browser.newPage();
+          await measured.goto(bench.address + file);
+          await sleep(2000);  // past the start
+          const start = cpuTicks(browser.process().pid);
+          await sleep(10000);
+          cpu[what] = cpuTicks(browser.process().pid) - start;
+          await measured.close();
+        }
+        const ratio = cpu.game / cpu.floor;
+        row(`${name}: CPU at the 10 ms stage / the floor`, `${ratio.toFixed(2)}x`, "none set (desktop 1.5x)", true);
+        console.log(`|   (${name}: ${(cpu.game / 10).toFixed(1)} % of a core against ${(cpu.floor / 10).toFixed(1)} %, over 10 s)`);
       } finally {
         await browser.close();
       }

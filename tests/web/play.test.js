@@ -163,27 +163,43 @@ for (const browserCase of browsers) {
       });
     }
 
-    test("the board follows a change of density, and the window the system's dark colours", async t => {
-      if (browserCase.name === "Firefox") {
-        t.skip("the automation protocol has no way to change Firefox's density or colour scheme");
-        return;
-      }
+    test("the board follows a change of density, and the window the system's dark colours", async () => {
       const page = await openGame(1);
       // As a zoom to 200 % does: twice the density, and a narrower page.
       await page.setViewport({ width: 450, height: 640, deviceScaleFactor: 2 });
       await until(() => page.evaluate(() => document.querySelector("#tela canvas").width === 518), "a canvas of 518 pixels");
       await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the car in cells of 16 pixels");
 
-      const colours = () => page.evaluate(() => {
+      const colours = shown => shown.evaluate(() => {
         const form = getComputedStyle(document.querySelector("#tela .form"));
         const canvas = document.querySelector("#tela canvas");
         const [r, g, b] = canvas.getContext("2d").getImageData(2, 2, 1, 1).data;
         return { window: form.backgroundColor, text: form.color, board: [r, g, b] };
       });
-      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
-      const light = await colours();
-      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-      const dark = await colours();
+      let light;
+      let dark;
+      if (browserCase.name === "Chromium") {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+        light = await colours(page);
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+        dark = await colours(page);
+      } else {
+        // Firefox's automation cannot change the colour scheme of a page
+        // that is open: a Firefox told the system is dark opens the game.
+        light = await colours(page);
+        const darkBrowser = await puppeteer.launch({
+          headless: true, ...browserCase.options,
+          extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": 0 },
+        });
+        try {
+          const darkPage = await darkBrowser.newPage();
+          await darkPage.goto(server.address);
+          await until(async () => cellsOf(await readBoard(darkPage), "R").length === 7, "the player's car");
+          dark = await colours(darkPage);
+        } finally {
+          await darkBrowser.close();
+        }
+      }
       assert.notEqual(light.window, dark.window, "the window's colour follows the system's");
       assert.notEqual(light.text, dark.text, "so does its text's");
       assert.deepEqual(light.board, [192, 192, 192]);
