@@ -257,7 +257,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tela_tests_box_opened()
     seen.text = BoxText(0);
     seen.title = BoxText(1);
     const std::string buttons = BoxText(2);
-    for (std::size_t start = 0; start <= buttons.size();) {
+    for (std::size_t start = 0; !buttons.empty() && start <= buttons.size();) {
         const std::size_t end = std::min(buttons.find('\n', start), buttons.size());
         seen.buttons.push_back(buttons.substr(start, end - start));
         start = end + 1;
