@@ -8,7 +8,17 @@
 
 namespace platform {
 
+class Application;
 class Form;
+
+namespace port {
+class Toolkit;
+} // namespace port
+
+namespace detail {
+// The application's toolkit, for the layer's own sources.
+port::Toolkit& ToolkitOf(Application& application);
+} // namespace detail
 
 // Flags and result of Application::MessageBox.
 inline constexpr unsigned MB_OK = 0;            // one OK button, no icon
@@ -90,30 +100,17 @@ public:
 
 private:
     friend class Form;
+    friend port::Toolkit& detail::ToolkitOf(Application& application);
     void FormCreated(Form& form);
     void FormDestroyed(Form& form);
 
-    // The toolkit's part: runs `task` from the event loop, after the events
-    // already waiting; runs the loop until EndLoop, and returns its status;
-    // shows the desktop's message box.
-    void Post(std::function<void()> task);
-    int RunLoop();
-    static void EndLoop();
-    int ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags);
-
-    // What the toolkit keeps for the application. The windows are declared
-    // after it, so they go first.
-    struct Impl;
-    struct ImplDeleter {
-        void operator()(Impl* impl) const;
-    };
-    std::unique_ptr<Impl, ImplDeleter> impl_;
+    // The toolkit beneath. The windows are declared after it, so they go
+    // first.
+    std::unique_ptr<port::Toolkit> toolkit_;
     std::string title_;
     std::vector<std::unique_ptr<Form>> owned_forms_;
     Form* main_form_ = nullptr;
-    MessageBoxHandler message_box_ = [this](std::string_view text, std::string_view caption, unsigned flags) {
-        return ShowMessageBox(text, caption, flags);
-    };
+    MessageBoxHandler message_box_;
     bool quit_requested_ = false;
     bool error_waiting_ = false;  // from an error until its box is dismissed
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/event.h"
@@ -10,6 +11,11 @@
 namespace platform {
 
 class Application;
+class Form;
+
+namespace port {
+class Window;
+} // namespace port
 
 // The title-bar buttons a window offers beside its close box.
 struct BorderIcons {
@@ -17,6 +23,34 @@ struct BorderIcons {
     bool Minimize = true;
     bool Maximize = true;
 };
+
+namespace detail {
+
+// A part of a window: a control or a timer made with the window as its
+// parent. The window may go first; its parts then stay as objects that can
+// still be read, written and destroyed, but reach the screen no more: a
+// control shows nothing and a timer ticks no more.
+class FormPart {
+public:
+    FormPart(const FormPart&) = delete;
+    FormPart& operator=(const FormPart&) = delete;
+
+protected:
+    explicit FormPart(Form& form);
+    ~FormPart();
+
+    // The window the part was made in; null once it has gone.
+    Form* Owner() const { return form_; }
+
+private:
+    friend class platform::Form;
+    // The window is going: the part lets go of what the toolkit holds for it.
+    virtual void FormGone() = 0;
+
+    Form* form_;
+};
+
+} // namespace detail
 
 // A top-level window with a sizeable frame, placed by the desktop. Closing it
 // asks the application to terminate. Controls and timers created with it as
@@ -29,10 +63,11 @@ public:
     Application& App() const { return application_; }
 
     void SetCaption(std::string_view caption);
-    std::string Caption() const;
+    const std::string& Caption() const { return caption_; }
 
     // The client area, in pixels at 96 dots per inch.
     void SetClientSize(int width, int height);
+    // A window on the screen stays there.
     void SetBorderIcons(platform::BorderIcons icons);
     void SetColor(platform::Color color);
     void SetFont(const platform::Font& font);
@@ -42,27 +77,28 @@ public:
     void SetDoubleBuffered(bool on) { double_buffered_ = on; }
     bool DoubleBuffered() const { return double_buffered_; }
 
-    // Runs when Show makes the window visible, before it is on the screen:
-    // once, since nothing hides a window again (a window minimised and
-    // restored is not shown anew).
+    // Runs when Show first makes the window visible, before it is on the
+    // screen: once, whatever happens to the window later (minimised and
+    // restored, its buttons changed, shown again).
     NotifyEvent OnShow;
 
-    // Makes the window visible, running OnShow first; does nothing to a
-    // window already visible. The first control that can take the keyboard
-    // focus gets it.
+    // Makes the window visible, running OnShow first the first time; does
+    // nothing to a window already visible. The first control that can take
+    // the keyboard focus gets it.
     void Show();
 
 private:
-    // The layer's controls and timers live inside the window's toolkit widget.
+    friend class detail::FormPart;
+    friend class Application;
     friend class Label;
     friend class StringGrid;
-    friend class IntervalTimer;
-    friend class Application;
 
-    struct Impl;
     Application& application_;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<port::Window> window_;
+    std::vector<detail::FormPart*> parts_;
+    std::string caption_;
     bool double_buffered_ = false;
+    bool shown_ = false;
 };
 
 } // namespace platform

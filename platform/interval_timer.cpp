@@ -1,10 +1,78 @@
-// The timer's rules, the same whatever the toolkit that keeps its periods.
+// The timers' rules, the same whatever the toolkit whose loop wakes for them:
+// when each tick is due, and which timers tick. The toolkit only wakes its
+// loop at the earliest deadline of them all.
 
 #include "platform/interval_timer.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/detail/dispatch.h"
+#include "platform/detail/port.h"
+#include "platform/runtime.h"
 
 namespace platform {
+
+// The timers that exist, in the order they were made. Never destroyed: a
+// timer may outlive the program's statics.
+class TimerTicks {
+public:
+    static std::vector<IntervalTimer*>& All()
+    {
+        static auto* timers = new std::vector<IntervalTimer*>;
+        return *timers;
+    }
+
+    static bool Exists(const IntervalTimer* timer)
+    {
+        return std::find(All().begin(), All().end(), timer) != All().end();
+    }
+
+    // Asks the application's loop to wake when the first of its timers is due.
+    static void WakeForTheNext(Application& application)
+    {
+        std::uint64_t next = port::kNoDeadline;
+        for (const IntervalTimer* timer : All()) {
+            if (timer->Owner() != nullptr && &timer->Owner()->App() == &application)
+                next = std::min(next, timer->due_);
+        }
+        detail::ToolkitOf(application).WakeAt(next);
+    }
+
+    // Ticks the application's timers whose period has ended, then asks for
+    // the wake-up at the next deadline.
+    static void Due(Application& application)
+    {
+        const std::uint64_t now = MonotonicNanoseconds();
+        // A copy: a tick may make or destroy timers; only those that still
+        // exist tick.
+        const std::vector<IntervalTimer*> timers = All();
+        for (IntervalTimer* timer : timers) {
+            if (!Exists(timer) || timer->due_ > now || &timer->Owner()->App() != &application)
+                continue;
+            // However many periods have passed since the last tick, they
+            // make one: late ticks are merged, never queued. The next is due
+            // a whole number of periods after this one was.
+            const std::uint64_t period = std::uint64_t{timer->interval_} * 1'000'000;
+            timer->due_ += period * ((now - timer->due_) / period + 1);
+            detail::HandOver(application, timer->on_timer_, timer);
+        }
+        WakeForTheNext(application);
+    }
+};
+
+void port::Toolkit::TimersDue() { TimerTicks::Due(application_); }
+
+IntervalTimer::IntervalTimer(Form& owner, std::string name) : Component(std::move(name)), FormPart(owner)
+{
+    TimerTicks::All().push_back(this);
+}
+
+IntervalTimer::~IntervalTimer() { std::erase(TimerTicks::All(), this); }
+
+void IntervalTimer::FormGone() { due_ = kNotDue; }
 
 void IntervalTimer::SetInterval(unsigned milliseconds)
 {
@@ -28,6 +96,16 @@ void IntervalTimer::SetOnTimer(NotifyEvent handler)
     on_timer_ = std::move(handler);
     if (!was_running || !on_timer_)
         Restart();
+}
+
+void IntervalTimer::Restart()
+{
+    if (Owner() == nullptr)
+        return;  // its window has gone, and its ticks with it
+    const bool run = enabled_ && interval_ > 0 && on_timer_;
+    // The first tick one whole period from now.
+    due_ = run ? MonotonicNanoseconds() + std::uint64_t{interval_} * 1'000'000 : kNotDue;
+    TimerTicks::WakeForTheNext(Owner()->App());
 }
 
 } // namespace platform

@@ -4,31 +4,126 @@
 #include "platform/string_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/detail/dispatch.h"
+#include "platform/detail/port.h"
 
 namespace platform {
 
 namespace {
 
+// The grids that exist. Never destroyed: a grid may outlive the program's
+// statics.
 std::vector<StringGrid*>& LiveGrids()
 {
-    static std::vector<StringGrid*> grids;
-    return grids;
+    static auto* grids = new std::vector<StringGrid*>;
+    return *grids;
 }
 
-} // namespace
+int handing_over = 0;
 
-StringGrid::Listed::Listed(StringGrid& grid) : grid(&grid) { LiveGrids().push_back(this->grid); }
-StringGrid::Listed::~Listed() { std::erase(LiveGrids(), grid); }
+// What a grid does once its window has gone: nothing on the screen, at 96
+// dots per inch.
+class GoneGrid final : public port::Grid {
+public:
+    using Grid::Grid;
+    double Density() const override { return 1.0; }
+    void SetBounds(const Rect&) override {}
+    void Invalidate() override {}
+    void Repaint(const std::vector<Rect>&) override {}
+    detail::Pixels TextCell(const std::string&, int width, int height, std::uint32_t background,
+                            std::uint32_t) override
+    {
+        return detail::Pixels(width, height, background);
+    }
+};
+
+} // namespace
 
 void detail::RepaintChangedCells()
 {
     for (StringGrid* grid : LiveGrids())
         grid->RepaintChanged();
 }
+
+bool detail::HandingOver() { return handing_over > 0; }
+detail::HandingOverScope::HandingOverScope() { ++handing_over; }
+detail::HandingOverScope::~HandingOverScope() { --handing_over; }
+
+StringGrid::StringGrid(Form& parent, std::string name) : Component(std::move(name)), FormPart(parent)
+{
+    StartEmpty();
+    port_ = parent.window_->MakeGrid(*this);
+    LiveGrids().push_back(this);
+}
+
+StringGrid::~StringGrid() { std::erase(LiveGrids(), this); }
+
+void StringGrid::FormGone() { port_ = std::make_unique<GoneGrid>(*this, port_->application_); }
+
+void StringGrid::SetBounds(int left, int top, int width, int height)
+{
+    port_->SetBounds({left, top, left + width, top + height});
+}
+
+// The layout's cells are 96-dpi pixels; where the grid paints, they take its
+// density, in whole pixels.
+int StringGrid::CellWidth() const { return std::max(1, static_cast<int>(std::lround(col_width_ * port_->Density()))); }
+int StringGrid::CellHeight() const
+{
+    return std::max(1, static_cast<int>(std::lround(row_height_ * port_->Density())));
+}
+
+void StringGrid::Invalidate() { port_->Invalidate(); }
+
+void StringGrid::ScheduleRepaint()
+{
+    // A handler's writes are repainted once it returns; any other write
+    // asks the loop once, however many cells follow it.
+    if (detail::HandingOver() || repaint_posted_ || Owner() == nullptr)
+        return;
+    repaint_posted_ = true;
+    detail::ToolkitOf(Owner()->App()).Post([this, alive = std::weak_ptr<void>(alive_)] {
+        if (alive.expired())
+            return;  // the grid has gone meanwhile
+        repaint_posted_ = false;
+        RepaintChanged();
+    });
+}
+
+void StringGrid::RepaintChanged()
+{
+    std::vector<Rect> runs = TakeChangedCells();
+    if (!runs.empty())
+        port_->Repaint(runs);
+}
+
+namespace port {
+
+Grid::Grid(platform::StringGrid& grid, Application& application)
+    : grid_(grid),
+      application_(application),
+      painter_(grid, application, [this](const std::string& text, int width, int height, std::uint32_t background,
+                                         std::uint32_t pen) { return TextCell(text, width, height, background, pen); })
+{
+}
+
+int Grid::CellWidth() const { return grid_.CellWidth(); }
+int Grid::CellHeight() const { return grid_.CellHeight(); }
+std::uint32_t Grid::Background() const { return detail::Rgb(application_, grid_.Color()); }
+
+const detail::Pixels& Grid::PaintAllCells()
+{
+    (void)grid_.TakeChangedCells();
+    return painter_.Paint({{0, 0, grid_.ColCount() * CellWidth(), grid_.RowCount() * CellHeight()}});
+}
+
+void Grid::Typed(char16_t key) { detail::HandOver(application_, grid_.OnKeyPress, &grid_, key); }
+
+} // namespace port
 
 void StringGrid::OutsideTheGrid(int column, int row) const
 {

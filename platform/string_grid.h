@@ -9,6 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/event.h"
+#include "platform/form.h"
 
 namespace platform {
 
@@ -25,6 +26,10 @@ struct Pixels;
 void RepaintChangedCells();
 } // namespace detail
 
+namespace port {
+class Grid;
+} // namespace port
+
 // What a cell-drawing handler draws with: valid while the grid paints a cell.
 class Canvas {
 public:
@@ -35,7 +40,7 @@ public:
 
 private:
     friend class detail::GridPainter;
-    detail::Pixels* picture_ = nullptr;  // while a cell is painted
+    detail::GridPainter* painter_ = nullptr;  // while a cell is painted
 };
 
 // The states a cell is drawn in. This grid draws no current cell, selection or
@@ -56,7 +61,7 @@ using KeyPressEvent = Event<void(Component* Sender, char16_t& Key)>;
 // (background in Color, then its text clipped to the cell) and then through
 // OnDrawCell. The grid takes the keyboard focus and hands typed characters to
 // OnKeyPress; it never edits a cell.
-class StringGrid : public Component {
+class StringGrid : public Component, private detail::FormPart {
 public:
     StringGrid(Form& parent, std::string name);
     ~StringGrid() override;
@@ -103,11 +108,12 @@ public:
     platform::Canvas& Canvas() { return canvas_; }
 
     // Called for each painted cell after the grid drew it its own way. Rect is
-    // the cell in the grid's client area: columns of DefaultColWidth from the
-    // left, rows of DefaultRowHeight from the top, in the pixels the grid
-    // paints in. On Windows those are the screen's, so the lengths are
-    // scaled to its density; Qt scales the whole window itself, so there
-    // they are the layout's own.
+    // the cell in the grid's client area, in the pixels the grid paints in:
+    // the screen's own where the layer paints in those (Windows, the
+    // browser), so that a cell of DefaultColWidth x DefaultRowHeight at 96
+    // dots per inch is that many times the screen's density, rounded to
+    // whole pixels; where the toolkit scales the whole window itself (Qt),
+    // the layout's own.
     DrawCellEvent OnDrawCell;
 
     // Called with each character typed while the grid has the keyboard focus.
@@ -121,17 +127,18 @@ private:
     void Write(int column, int row, std::string_view text);
     void Resize(int col_count, int row_count);
     void StartEmpty();  // every cell empty, none marked
+    void FormGone() override;
 
-    // The toolkit's part: the whole grid is to be painted again; the cells
-    // written so far are to be repainted once the running handler returns;
-    // a cell's size on the screen, at its density.
-    void Invalidate();
-    void ScheduleRepaint();
-    // The toolkit's part: the cells written so far are put up for repainting
-    // now.
-    void RepaintChanged();
+    // A cell's size in the pixels the grid paints in.
     int CellWidth() const;
     int CellHeight() const;
+    // The whole grid is to be painted again.
+    void Invalidate();
+    // The cells written so far are to be repainted: once the running
+    // handler returns, or at the loop's next turn for a write outside one.
+    void ScheduleRepaint();
+    // The cells written so far are put up for repainting now.
+    void RepaintChanged();
     // The cells written since the last call whose text did change, as runs
     // of neighbouring cells in a row, in the client area, row by row.
     std::vector<Rect> TakeChangedCells();
@@ -147,21 +154,10 @@ private:
     }
     [[noreturn]] void OutsideTheGrid(int column, int row) const;
 
-    friend class GridControl;
     friend void detail::RepaintChangedCells();
-    // The grid is among those whose changed cells the end of a handler
-    // repaints, for as long as it lives.
-    struct Listed {
-        explicit Listed(StringGrid& grid);
-        ~Listed();
-        Listed(const Listed&) = delete;
-        Listed& operator=(const Listed&) = delete;
-        StringGrid* grid;
-    };
-    Listed listed_{*this};
     friend class detail::GridPainter;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    friend class port::Grid;
+    std::unique_ptr<port::Grid> port_;
     platform::Canvas canvas_;
     // Every distinct text ever written, kept once; a game writes three. The
     // cells point at them, so that a whole board is a few kilobytes and a pass
@@ -180,6 +176,10 @@ private:
     int col_width_ = 64;
     int row_height_ = 24;
     platform::Color color_ = clWhite;
+    bool repaint_posted_ = false;
+    // What the grid posts to the loop holds this weakly: it does nothing
+    // once the grid has gone.
+    std::shared_ptr<void> alive_ = std::make_shared<char>();
 };
 
 } // namespace platform

@@ -95,7 +95,7 @@ TEST_F(TickTest, GameOverBoxIsModalHasOneOkAndNoSignAndTheBoardShowsTheHitBehind
         ++painted;
         draw(sender, column, row, rect, state);
     };
-    ASSERT_TRUE(tests::RunUntil([&] { return painted == 30 * 65; }));  // the first paint
+    ASSERT_TRUE(tests::RunUntil([&] { return painted == 30 * 65; })) << painted;  // the first paint
     Board().Cells(15, 60) = "X";
     ASSERT_TRUE(tests::RunUntil([&] { return painted == 30 * 65 + 1; }));
     painted = 0;

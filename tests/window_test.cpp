@@ -153,6 +153,7 @@ TEST_F(WindowTest, LabelsInkStaysClearOfTheBoard)
 
 TEST_F(WindowTest, ScoreLabelGrowsToTheRightFromItsLeftEdge)
 {
+    tests::RunFor(20);  // the label has sized itself to "0"
     const platform::Rect before = tests::BoundsOf(window->lbl_score);
     window->lbl_score.SetCaption("12340");
     tests::RunFor(20);

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the layer's implementations hand an event to the program's handler.
-// Included only by the layer's sources.
+// How the layer hands an event to the program's handler, the same whatever
+// the toolkit. Included only by the layer's sources.
 
 #include <exception>
 #include <utility>
@@ -29,6 +29,20 @@ void Dispatch(Application& application, const Event& handler, Args&&... args)
 // wakes the program once, not twice, before its repaint.
 void RepaintChangedCells();
 
+// Whether a tick or a typed character is being handed to the program now:
+// the cells its handler writes are repainted once it returns, and need no
+// request of their own.
+bool HandingOver();
+
+// For as long as it lives, an event is being handed over.
+class HandingOverScope {
+public:
+    HandingOverScope();
+    ~HandingOverScope();
+    HandingOverScope(const HandingOverScope&) = delete;
+    HandingOverScope& operator=(const HandingOverScope&) = delete;
+};
+
 // How a tick or a typed character reaches the program: only while its
 // handlers are live (not once it is quitting, nor while an error waits to be
 // shown), and the cells the handler changed are repainted once it returns.
@@ -37,7 +51,10 @@ void HandOver(Application& application, const Event& handler, Args&&... args)
 {
     if (!application.HandlersLive())
         return;
-    Dispatch(application, handler, std::forward<Args>(args)...);
+    {
+        const HandingOverScope scope;
+        Dispatch(application, handler, std::forward<Args>(args)...);
+    }
     RepaintChangedCells();
 }
 

@@ -25,7 +25,7 @@ GridPainter::GridPainter(StringGrid& grid, Application& application, TextCell te
 {
 }
 
-void GridPainter::Paint(const std::vector<Rect>& rects)
+const Pixels& GridPainter::Paint(const std::vector<Rect>& rects)
 {
     const int width = grid_.CellWidth();
     const int height = grid_.CellHeight();
@@ -44,15 +44,18 @@ void GridPainter::Paint(const std::vector<Rect>& rects)
                 to_paint_[grid_.Index(column, row)] = true;
         }
     }
-    const std::uint32_t background = Rgb(grid_.Color());
-    const std::uint32_t pen = Rgb(clWindowText);
+    const std::uint32_t background = Rgb(application_, grid_.Color());
+    const std::uint32_t pen = Rgb(application_, clWindowText);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (to_paint_[grid_.Index(column, row)])
                 PaintCell(column, row, background, pen);
         }
     }
+    return picture_;
 }
+
+void GridPainter::Fill(const Rect& rect, const Color& color) { detail::Fill(picture_, rect, Rgb(application_, color)); }
 
 // The grid's own drawing of a cell, then the program's.
 void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::uint32_t pen)
@@ -62,7 +65,7 @@ void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::
     const Rect rect{column * width, row * height, (column + 1) * width, (row + 1) * height};
     const std::string& text = std::as_const(grid_).Cells(column, row);
     if (text.empty()) {
-        Fill(picture_, rect, background);
+        detail::Fill(picture_, rect, background);
     } else {
         const Pixels& cell = CellWithText(text, background, pen);
         for (int y = 0; y < height; ++y)
@@ -70,9 +73,9 @@ void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::
     }
     if (grid_.OnDrawCell) {
         Canvas& canvas = grid_.Canvas();
-        canvas.picture_ = &picture_;
+        canvas.painter_ = this;
         Dispatch(application_, grid_.OnDrawCell, &grid_, column, row, rect, CellState{});
-        canvas.picture_ = nullptr;
+        canvas.painter_ = nullptr;
     }
 }
 
@@ -96,8 +99,8 @@ const Pixels& GridPainter::CellWithText(const std::string& text, std::uint32_t b
 
 void Canvas::FillRect(const Rect& rect)
 {
-    if (picture_ != nullptr)  // only while a cell is being painted
-        detail::Fill(*picture_, rect, detail::Rgb(Brush.Color));
+    if (painter_ != nullptr)  // only while a cell is being painted
+        painter_->Fill(rect, Brush.Color);
 }
 
 } // namespace platform

@@ -35,8 +35,8 @@ struct Pixels {
 void Fill(Pixels& picture, const Rect& rect, std::uint32_t colour);
 
 // The colour as the desktop shows it now, 0xffRRGGBB: a fixed colour as it
-// is, one of the desktop's own from its current theme. Each toolkit has it.
-std::uint32_t Rgb(const Color& color);
+// is, one of the desktop's own from its current theme.
+std::uint32_t Rgb(Application& application, const Color& color);
 
 class GridPainter {
 public:
@@ -48,12 +48,15 @@ public:
     GridPainter(StringGrid& grid, Application& application, TextCell text_cell);
 
     // Paints every cell that one of `rects` (in the grid's client area)
-    // touches, row by row and left to right, and only those.
-    void Paint(const std::vector<Rect>& rects);
-
-    // The cells as last painted: ColCount cells wide, RowCount high, of the
-    // size they have on the screen, from the client area's top left.
+    // touches, row by row and left to right, and only those. Returns the
+    // cells as painted: ColCount cells wide, RowCount high, of the size they
+    // have on the screen, from the client area's top left.
+    const Pixels& Paint(const std::vector<Rect>& rects);
+    // The cells as last painted.
     const Pixels& Picture() const { return picture_; }
+
+    // Fills a part of the cell being painted, for the program's handler.
+    void Fill(const Rect& rect, const Color& color);
 
     // The grid's font has changed: cells with text are drawn anew.
     void FontChanged() { text_cells_.clear(); }

@@ -1,64 +1,65 @@
-#include "platform/label.h"
+// A label as a Qt label, sized to its caption once the loop runs.
 
 #include <QLabel>
-#include <QPointer>
+#include <QMetaObject>
 
 #include <utility>
 
-#include "platform/form.h"
-#include "platform/qt/form_impl.h"
 #include "platform/qt/qt_support.h"
+#include "platform/qt/toolkit.h"
 
-namespace platform {
+namespace platform::qt {
 
-struct Label::Impl {
-    // The form's window owns it, as Qt parents own their children; the label
-    // takes it away early if it goes first.
-    QPointer<QLabel> label;
-    bool sizing = false;
+namespace {
 
+class Label final : public port::Label {
+public:
+    Label(const platform::Label& label, QWidget* window) : widget_(new QLabel(window))
+    {
+        widget_->setObjectName(ToQString(label.Name()));
+        widget_->setTextFormat(Qt::PlainText);
+        widget_->setFocusPolicy(Qt::NoFocus);
+    }
+
+    void SetPlace(int left, int top) override { widget_->move(left, top); }
+
+    void SetFont(const Font& font) override
+    {
+        widget_->setFont(ToQFont(font));
+        SizeToCaption();
+    }
+
+    void SetCaption(std::string_view caption) override
+    {
+        widget_->setText(ToQString(caption));
+        SizeToCaption();
+    }
+
+private:
     // Sizes the label to its caption once the loop next runs, as Qt's own
     // layouts do: measuring text loads the font database, which need not
     // hold up the window's coming on the screen. The label keeps its left
     // edge and grows to the right.
     void SizeToCaption()
     {
-        if (std::exchange(sizing, true))
+        if (std::exchange(sizing_, true))
             return;
-        QMetaObject::invokeMethod(label, [this] {
-            sizing = false;
-            label->adjustSize();
+        QMetaObject::invokeMethod(widget_.get(), [this] {
+            sizing_ = false;
+            widget_->adjustSize();
         }, Qt::QueuedConnection);
     }
+
+    // Its window holds it as a child, and the label goes before the window.
+    std::unique_ptr<QLabel> widget_;
+    bool sizing_ = false;
 };
 
-Label::Label(Form& parent, std::string name)
-    : Component(std::move(name)), impl_(std::make_unique<Impl>())
+} // namespace
+
+std::unique_ptr<port::Label> MakeLabel(platform::Label& label, QWidget* window)
 {
-    impl_->label = new QLabel(parent.impl_->window);
-    impl_->label->setObjectName(qt::ToQString(Name()));
-    impl_->label->setTextFormat(Qt::PlainText);
-    impl_->label->setFocusPolicy(Qt::NoFocus);
+    return std::make_unique<Label>(label, window);
 }
 
-Label::~Label() { delete impl_->label; }
-
-void Label::SetBounds(int left, int top, int width, int height)
-{
-    impl_->label->setGeometry(left, top, width, height);
-}
-
-void Label::SetFont(const platform::Font& font)
-{
-    impl_->label->setFont(qt::ToQFont(font));
-    impl_->SizeToCaption();
-}
-
-void Label::SetCaption(std::string_view caption)
-{
-    caption_ = caption;
-    impl_->label->setText(qt::ToQString(caption));
-    impl_->SizeToCaption();
-}
-
-} // namespace platform
+} // namespace platform::qt

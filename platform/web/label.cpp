@@ -1,39 +1,34 @@
-#include "platform/label.h"
+// A label as an element of the page, placed at its left and top; the page
+// sizes it to its text, growing to the right.
 
-#include "platform/form.h"
-#include "platform/web/form_impl.h"
 #include "platform/web/page.h"
+#include "platform/web/toolkit.h"
 
-namespace platform {
+namespace platform::web {
 
-// An element of the page, placed at its left and top; the page sizes it to
-// its text, growing to the right.
-struct Label::Impl {
-    int element = 0;
+namespace {
+
+class Label final : public port::Label {
+public:
+    Label(const platform::Label& label, int form) : element_(tela_page_label(form))
+    {
+        tela_page_set_name(element_, label.Name().c_str());
+    }
+
+    ~Label() override { tela_page_forget(element_); }
+
+    void SetPlace(int left, int top) override { tela_page_set_place(element_, left, top); }
+
+    void SetFont(const Font& font) override { tela_page_set_font(element_, font.Name.c_str(), font.Height, font.Bold); }
+
+    void SetCaption(std::string_view caption) override { tela_page_set_text(element_, std::string(caption).c_str()); }
+
+private:
+    int element_;
 };
 
-Label::Label(Form& parent, std::string name) : Component(std::move(name)), impl_(std::make_unique<Impl>())
-{
-    impl_->element = tela_page_label(parent.impl_->element);
-    tela_page_set_name(impl_->element, Name().c_str());
-}
+} // namespace
 
-Label::~Label() { tela_page_forget(impl_->element); }
+std::unique_ptr<port::Label> MakeLabel(platform::Label& label, int form) { return std::make_unique<Label>(label, form); }
 
-void Label::SetBounds(int left, int top, int /*width*/, int /*height*/)
-{
-    tela_page_set_place(impl_->element, left, top);
-}
-
-void Label::SetFont(const platform::Font& font)
-{
-    tela_page_set_font(impl_->element, font.Name.c_str(), font.Height, font.Bold);
-}
-
-void Label::SetCaption(std::string_view caption)
-{
-    caption_ = caption;
-    tela_page_set_text(impl_->element, caption_.c_str());
-}
-
-} // namespace platform
+} // namespace platform::web

@@ -1,49 +1,10 @@
-// The page's side of the layer, in the page's own language, and the queue
-// in which what the page hands over waits for the loop. The elements live
-// in the page's game area; `telaPage` (index.html) keeps them by number and
-// passes keys and changes of density back to the program.
-//
-// The layer's sources reach these functions through the queue's, so the
-// linker always takes this file whole with them.
+// The page's side of the layer, in the page's own language. The elements
+// live in the page's game area; `telaPage` (index.html) keeps them by number
+// and passes keys and changes of density back to the program.
 
 #include "platform/web/page.h"
 
 #include <emscripten.h>
-
-#include <algorithm>
-#include <utility>
-
-#include "platform/web/event_loop.h"
-
-namespace platform::web {
-
-namespace {
-
-std::vector<TimerSource*>& WatchedTimers()
-{
-    static std::vector<TimerSource*> timers;
-    return timers;
-}
-
-} // namespace
-
-std::deque<std::function<void()>>& Tasks()
-{
-    static std::deque<std::function<void()>> tasks;
-    return tasks;
-}
-
-void PostTask(std::function<void()> task) { Tasks().push_back(std::move(task)); }
-
-double NowMs() { return tela_page_now(); }
-
-void WatchTimer(TimerSource& timer) { WatchedTimers().push_back(&timer); }
-
-void StopWatchingTimer(TimerSource& timer) { std::erase(WatchedTimers(), &timer); }
-
-const std::vector<TimerSource*>& Timers() { return WatchedTimers(); }
-
-} // namespace platform::web
 
 // clang-format off
 EM_JS(int, tela_page_form, (), {
@@ -131,8 +92,6 @@ EM_JS(int, tela_page_grid, (int form, int grid_number), {
     return telaPage.keep(edge);
 });
 
-EM_JS(void, tela_page_focus, (int element), { telaPage.get(element).querySelector('canvas').focus(); });
-
 EM_JS(double, tela_page_density, (), { return window.devicePixelRatio || 1; });
 
 EM_JS(void, tela_page_size_canvas, (int grid, int device_width, int device_height, int width, int height), {
@@ -171,8 +130,6 @@ EM_JS(void, tela_page_text_cell,
 });
 
 EM_JS(int, tela_page_rgb, (const char* css), { return telaPage.rgb(UTF8ToString(css)); });
-
-EM_JS(double, tela_page_now, (), { return performance.now(); });
 
 EM_JS(void, tela_page_ended, (), { telaPage.ended(); });
 // clang-format on

@@ -26,7 +26,6 @@ void tela_page_set_text(int element, const char* text);
 
 // The board: a canvas in the page's device pixels inside a sunken edge.
 int tela_page_grid(int form, int grid_number);
-void tela_page_focus(int element);
 double tela_page_density();
 // The canvas's size in device pixels, and its size in the layout's pixels.
 void tela_page_size_canvas(int grid, int device_width, int device_height, int width, int height);
@@ -40,7 +39,6 @@ void tela_page_text_cell(int grid, const char* text, std::uint8_t* rgba, int wid
 // 0xRRGGBB of a colour as the page shows it now.
 int tela_page_rgb(const char* css);
 
-double tela_page_now();
 // The program's loop has ended: the page says the game is over.
 void tela_page_ended();
 }

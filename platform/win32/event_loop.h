@@ -1,60 +1,78 @@
 #pragma once
 
-// The layer's event loop on Windows: the thread's messages, and the timers'
-// kernel objects beside them. Included only by the layer's Win32 sources.
+// The layer's event loop on Windows: the thread's messages, and beside them
+// one waitable timer that wakes the loop for the layer's timers. Included
+// only by the layer's Win32 sources.
 
 #include <atomic>
-#include <vector>
+#include <deque>
+#include <functional>
+#include <thread>
 
+#include "platform/detail/port.h"
 #include "platform/win32/win32_support.h"
 
 namespace platform::win32 {
 
-// What the loop ticks for a timer: a waitable timer, signalled when a period
-// has run out, and the tick it then delivers.
-class TimerSource {
+class EventLoop final : public Window {
 public:
-    virtual HANDLE Signal() const = 0;
-    virtual void Tick() = 0;
+    // `timers_due` is called once the deadline given to WakeAt has come.
+    explicit EventLoop(std::function<void()> timers_due);
+    ~EventLoop() override;
 
-    // Set when a wait has taken a period's signal (the loop's, or the
-    // watch's), taken by the tick: however many periods run out before the
-    // tick, they make one.
-    std::atomic<bool> due{false};
+    // Runs `task` from the loop, after what already waits; also from the
+    // system's own loops, which dispatch the program's messages.
+    void Post(std::function<void()> task);
+
+    // Handles every message that waits, then the timers if their deadline
+    // has come: like the desktop's own timers, ticks come only when no
+    // message waits. False once the quit request has been taken.
+    bool ProcessWaiting();
+    // Sleeps until a message comes or the timers' deadline.
+    void Wait();
+
+    void WakeAt(port::Deadline deadline);
+
+    // While the system runs a loop of its own (a window moved or sized, a
+    // menu, a message box), which knows nothing of the program's timers, a
+    // thread of the layer's waits for their deadline and posts the loop a
+    // message, which the system's loop dispatches.
+    void SystemLoopBegins();
+    void SystemLoopEnds();
 
 protected:
-    ~TimerSource() = default;
+    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override;
+
+private:
+    void WatchWhileTheSystemLoops();
+
+    std::function<void()> timers_due_;
+    std::deque<std::function<void()>> tasks_;
+    // Signalled once the deadline has come, and reset by the wait it wakes:
+    // the loop's own or the thread's, whichever takes it.
+    OwnedHandle wake_;
+    bool coarse_ = false;  // the system's clock tick made a millisecond instead
+    bool woken_ = false;   // the loop's wait was woken by the deadline
+
+    // The thread's side: it only ever posts that the deadline has come; what
+    // is due is the loop's to work out.
+    OwnedHandle changed_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    std::atomic<int> system_loops_{0};
+    std::atomic<bool> posted_{false};
+    std::atomic<bool> stop_{false};
+    std::thread watch_;
 };
 
-// The timers that exist. The program's loop waits for their periods beside
-// its messages. While the system runs a loop of its own (a window being
-// moved or sized, a menu, a message box), which knows nothing of them, a
-// thread of the layer's waits instead and posts the loop a message when a
-// period has run out, which the system's loop dispatches.
-std::vector<TimerSource*>& LiveTimers();
-void WatchTimer(TimerSource& timer);
-// Once this returns, the watch no longer touches the timer.
-void StopWatchingTimer(TimerSource& timer);
-
-// For as long as it lives, the system runs a loop of its own: the thread
-// waits for the timers.
-class SystemsLoop {
+// For as long as it lives, the system runs a loop of its own.
+class SystemLoopScope {
 public:
-    SystemsLoop();
-    ~SystemsLoop();
-    SystemsLoop(const SystemsLoop&) = delete;
-    SystemsLoop& operator=(const SystemsLoop&) = delete;
+    explicit SystemLoopScope(EventLoop& loop) : loop_(loop) { loop_.SystemLoopBegins(); }
+    ~SystemLoopScope() { loop_.SystemLoopEnds(); }
+    SystemLoopScope(const SystemLoopScope&) = delete;
+    SystemLoopScope& operator=(const SystemLoopScope&) = delete;
+
+private:
+    EventLoop& loop_;
 };
-
-// Handles every message that is waiting, then a tick of every timer whose
-// period has run out: like the desktop's own timers, ticks come only when no
-// message waits. False once the quit request has been taken.
-bool ProcessWaiting();
-
-// Sleeps until a message or a tick comes, or `milliseconds` pass.
-void WaitForSomething(DWORD milliseconds);
-
-// Ticks the timers whose period has run out.
-void TickDueTimers();
 
 } // namespace platform::win32

@@ -1,37 +1,35 @@
-#include "platform/label.h"
+// A label as a window of the system's: a caption on the form's face, sized
+// to its text.
 
-#include "platform/form.h"
-#include "platform/win32/form_impl.h"
+#include "platform/win32/toolkit.h"
 
-namespace platform {
-
-namespace win32 {
+namespace platform::win32 {
 
 namespace {
 
-// A caption on the form's face, sized to its text.
-class LabelWindow final : public Control {
+class Label final : public Control, public port::Label {
 public:
-    LabelWindow(const Label& label, FormWindow& form) : Control(form)
+    Label(const platform::Label& label, FormWindow& form) : Control(form)
     {
         Create(L"tela.Label", WS_CHILD | WS_VISIBLE, 0, L"", form.Handle(), 0, 0, 0, 0);
         Identify(label);
+        ChangeDpi(FormDpi());
     }
 
-    void SetBounds(int left, int top)
+    void SetPlace(int left, int top) override
     {
         left_ = left;
         top_ = top;
         Fit();
     }
 
-    void SetFont(const Font& font)
+    void SetFont(const Font& font) override
     {
         font_ = font;
         ChangeDpi(FormDpi());
     }
 
-    void SetCaption(std::string_view caption)
+    void SetCaption(std::string_view caption) override
     {
         caption_ = Wide(caption);
         Fit();
@@ -56,8 +54,8 @@ protected:
             return 1;
         if (message != WM_PAINT)
             return Window::HandleMessage(message, w, l);
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(Handle(), &paint);
+        const Painting painting(Handle());
+        const HDC dc = painting.Dc();
         RECT client;
         GetClientRect(Handle(), &client);
         // The label has no face of its own: it shows the form's, the
@@ -68,7 +66,6 @@ protected:
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         TextOutW(dc, 0, 0, caption_.c_str(), static_cast<int>(caption_.size()));
         SelectObject(dc, before);
-        EndPaint(Handle(), &paint);
         return 0;
     }
 
@@ -94,6 +91,8 @@ private:
     int left_ = 0;  // at 96 dots per inch
     int top_ = 0;
     Font font_;
+    // The device context goes first, so that no font is deleted while
+    // selected into it.
     OwnedFont handle_font_;
     OwnedDc measure_{Made(CreateCompatibleDC(nullptr))};  // measures text without a trip to the screen
     RECT placed_{};
@@ -102,30 +101,9 @@ private:
 
 } // namespace
 
-} // namespace win32
-
-struct Label::Impl {
-    Impl(const Label& label, win32::FormWindow& form) : window(label, form) {}
-    win32::LabelWindow window;
-};
-
-Label::Label(Form& parent, std::string name)
-    : Component(std::move(name)), impl_(std::make_unique<Impl>(*this, parent.impl_->window))
+std::unique_ptr<port::Label> MakeLabel(platform::Label& label, FormWindow& form)
 {
-    impl_->window.ChangeDpi(parent.impl_->window.Dpi());
+    return std::make_unique<Label>(label, form);
 }
 
-Label::~Label() = default;
-
-// The label sizes itself to its caption: only its place is taken from here.
-void Label::SetBounds(int left, int top, int /*width*/, int /*height*/) { impl_->window.SetBounds(left, top); }
-
-void Label::SetFont(const platform::Font& font) { impl_->window.SetFont(font); }
-
-void Label::SetCaption(std::string_view caption)
-{
-    caption_ = caption;
-    impl_->window.SetCaption(caption);
-}
-
-} // namespace platform
+} // namespace platform::win32

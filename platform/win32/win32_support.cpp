@@ -5,7 +5,6 @@
 #include <exception>
 #include <set>
 
-#include "platform/application.h"
 
 namespace platform::win32 {
 
@@ -81,10 +80,11 @@ std::wstring FaceFor(const std::string& name)
 namespace {
 
 GdiAccount account;
+// Never destroyed: a device context may go after the program's statics.
 std::set<HDC>& LayersDcs()
 {
-    static std::set<HDC> dcs;
-    return dcs;
+    static auto* dcs = new std::set<HDC>;
+    return *dcs;
 }
 
 } // namespace
@@ -142,7 +142,7 @@ OwnedFont MakeFont(const Font& font, UINT dpi)
 void Window::Create(const wchar_t* class_name, DWORD style, DWORD extended_style, const wchar_t* title,
                     HWND parent, int x, int y, int width, int height, UINT class_style)
 {
-    static std::set<std::wstring> registered;
+    static auto& registered = *new std::set<std::wstring>;  // never destroyed, as the classes are not
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (registered.insert(class_name).second) {
         WNDCLASSEXW window_class{};
@@ -167,19 +167,23 @@ void Window::Create(const wchar_t* class_name, DWORD style, DWORD extended_style
 
 namespace {
 
-Application* reporting_to = nullptr;
+std::function<void(std::string_view)>& ReportingTo()
+{
+    static auto* report = new std::function<void(std::string_view)>;
+    return *report;
+}
 
 // An error that reached the window procedure: the application shows it as
 // it shows a failing handler's, rather than let it cross the system's frames.
 void Report(std::string_view message)
 {
-    if (reporting_to != nullptr)
-        reporting_to->HandleException(message);
+    if (ReportingTo())
+        ReportingTo()(message);
 }
 
 } // namespace
 
-void ReportErrorsTo(Application* application) { reporting_to = application; }
+void ReportErrorsTo(std::function<void(std::string_view)> report) { ReportingTo() = std::move(report); }
 
 void CannotOpenAWindow()
 {

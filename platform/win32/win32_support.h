@@ -21,16 +21,13 @@ inline constexpr UINT kMessageBoxErrorSign = MB_ICONERROR;
 #undef MB_ICONERROR
 #undef IDOK
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "platform/component.h"
-
-namespace platform {
-class Application;
-} // namespace platform
 
 namespace platform::win32 {
 
@@ -92,11 +89,28 @@ OwnedFont MakeFont(const Font& font, UINT dpi);
 
 // Where errors that reach the window procedure go: the application's error
 // box. Set while the application lives.
-void ReportErrorsTo(Application* application);
+void ReportErrorsTo(std::function<void(std::string_view)> report);
 
 // Says that a window could not be made, in a box and on the standard error,
 // and ends the program with status 1.
 [[noreturn]] void CannotOpenAWindow();
+
+// A window's painting, from BeginPaint to EndPaint, which it always reaches,
+// also when painting fails.
+class Painting {
+public:
+    explicit Painting(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~Painting() { EndPaint(window_, &paint_); }
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+
+    HDC Dc() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
 
 // One C++ object per window: its `this` is kept with the window from
 // WM_NCCREATE on, and one window procedure hands every message to the

@@ -1,25 +1,20 @@
-#include "platform/string_grid.h"
+// The grid's control as a window of the system's: a sunken edge, 2 pixels
+// at 96 dots per inch, around a client area of cells, painted from the
+// core's picture of them. The edge is the grid's own, drawn as the
+// desktop's client edge is, so that it grows with the screen's density as
+// the rest of the layout does.
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/detail/dispatch.h"
-#include "platform/detail/grid_painter.h"
-#include "platform/form.h"
-#include "platform/win32/event_loop.h"
-#include "platform/win32/form_impl.h"
+#include "platform/win32/toolkit.h"
 
 #include <imm.h>
 
-namespace platform {
-
-namespace win32 {
+namespace platform::win32 {
 
 namespace {
-
-constexpr UINT kRepaintMarked = WM_APP + 2;
 
 // The board's edge, each side, at 96 dots per inch.
 constexpr int kEdge = 2;
@@ -82,26 +77,10 @@ struct Bitmap {
     std::uint32_t* bits = nullptr;  // 0x00RRGGBB a pixel, as the layer's pictures are less their alpha
 };
 
-} // namespace
-
-} // namespace win32
-
-using namespace win32;
-
-// The grid's window: a sunken edge, 2 pixels at 96 dots per inch, around a
-// client area of cells. The edge is the grid's own, drawn as the desktop's
-// client edge is, so that it grows with the screen's density as the rest of
-// the layout does.
-class GridControl final : public Control {
+class Grid final : public Control, public port::Grid {
 public:
-    GridControl(StringGrid& grid, Application& application, FormWindow& form)
-        : Control(form),
-          grid_(grid),
-          application_(application),
-          painter_(grid, application, [this](const std::string& text, int width, int height,
-                                             std::uint32_t background, std::uint32_t pen) {
-              return CellWithText(text, width, height, background, pen);
-          })
+    Grid(platform::StringGrid& grid, Application& application, FormWindow& form)
+        : Control(form), port::Grid(grid, application)
     {
         Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, L"", form.Handle(), 0, 0, 0, 0);
         // The board takes typed characters as the keys type them: no input
@@ -109,49 +88,62 @@ public:
         // first, so A and D steer whatever the player's keyboard setting.
         ImmAssociateContextEx(Handle(), nullptr, 0);
         Identify(grid);
+        ChangeDpi(FormDpi());
     }
 
-    UINT Dpi() const { return FormDpi(); }
+    double Density() const override { return FormDpi() / 96.0; }
 
-    void SetBounds(const Rect& bounds)
+    void SetBounds(const Rect& bounds) override
     {
         bounds_ = bounds;
         Place();
     }
 
-    void ChangeDpi(UINT /*dpi*/) override
-    {
-        text_font_ = MakeFont(Owner()->ControlsFont(), Dpi());
-        painter_.FontChanged();
-        Place();
-        // The edge is part of the window's frame: its width goes with the density.
-        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(Handle(), nullptr, FALSE);
-    }
-
-    // One request for however many cells a handler writes: the cells are
-    // put up for repainting once the handler has returned (or as soon as the
-    // loop gets to this message, for writes made outside a handler).
-    void ScheduleRepaint()
-    {
-        if (!repaint_posted_ && Handle() != nullptr)
-            repaint_posted_ = PostMessageW(Handle(), kRepaintMarked, 0, 0) != 0;
-    }
+    void Invalidate() override { InvalidateRect(Handle(), nullptr, FALSE); }
 
     // One region for all the runs: one request to the window system,
     // however many cells a handler changed.
-    void RepaintMarked()
+    void Repaint(const std::vector<Rect>& runs) override
     {
-        const std::vector<Rect> runs = grid_.TakeChangedCells();
-        if (runs.empty() || Handle() == nullptr)
-            return;
         const OwnedRegion region(Made(CreateRectRgn(0, 0, 0, 0)));
         for (const Rect& run : runs) {
             const OwnedRegion cells(Made(CreateRectRgn(run.Left, run.Top, run.Right, run.Bottom)));
             CombineRgn(region.get(), region.get(), cells.get(), RGN_OR);
         }
         InvalidateRgn(Handle(), region.get(), FALSE);
+    }
+
+    // A cell holding `text`, drawn the grid's own way: its background, then
+    // the text in the form's font, clipped to the cell.
+    detail::Pixels TextCell(const std::string& text, int width, int height, std::uint32_t background,
+                            std::uint32_t pen) override
+    {
+        Bitmap cell(width, height);
+        const RECT whole{0, 0, width, height};
+        const OwnedBrush fill(Made(CreateSolidBrush(ToColorRef(background))));
+        FillRect(cell.dc.get(), &whole, fill.get());
+        const HGDIOBJ before = SelectObject(cell.dc.get(), text_font_.get());
+        SetBkMode(cell.dc.get(), TRANSPARENT);
+        SetTextColor(cell.dc.get(), ToColorRef(pen));
+        const std::wstring wide = Wide(text);
+        ExtTextOutW(cell.dc.get(), 2, 2, ETO_CLIPPED, &whole, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+        SelectObject(cell.dc.get(), before);
+        GdiFlush();
+        detail::Pixels picture(width, height, 0);
+        for (std::size_t index = 0; index < picture.data.size(); ++index)
+            picture.data[index] = 0xff000000u | cell.bits[index];
+        return picture;
+    }
+
+    void ChangeDpi(UINT /*dpi*/) override
+    {
+        text_font_ = MakeFont(Form().ControlsFont(), FormDpi());
+        TextLooksChanged();
+        Place();
+        // The edge is part of the window's frame: its width goes with the density.
+        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(Handle(), nullptr, FALSE);
     }
 
 protected:
@@ -164,7 +156,7 @@ protected:
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted: nothing is cleared first, nothing flickers
         case WM_NCCALCSIZE: {
-            const int edge = Scale(kEdge, Dpi());
+            const int edge = Scale(kEdge, FormDpi());
             RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
             InflateRect(&client, -edge, -edge);
             return 0;
@@ -172,17 +164,10 @@ protected:
         case WM_NCPAINT:
             PaintEdge();
             return 0;
-        case kRepaintMarked:
-            repaint_posted_ = false;
-            RepaintMarked();
-            return 0;
         case WM_CHAR:
             // A typed character, a UTF-16 unit. Letters typed with Alt come as
             // WM_SYSCHAR instead, and are the desktop's.
-            {
-                char16_t key = static_cast<char16_t>(w);
-                detail::HandOver(application_, grid_.OnKeyPress, &grid_, key);
-            }
+            Typed(static_cast<char16_t>(w));
             return 0;
         case WM_LBUTTONDOWN:
             SetFocus(Handle());
@@ -203,7 +188,7 @@ private:
         RECT rect;
         GetWindowRect(Handle(), &rect);
         OffsetRect(&rect, -rect.left, -rect.top);
-        const int edge = Scale(kEdge, Dpi());
+        const int edge = Scale(kEdge, FormDpi());
         struct Line {
             int depth;
             int top_left;
@@ -227,8 +212,9 @@ private:
 
     void Place()
     {
-        SetWindowPos(Handle(), nullptr, Scale(bounds_.Left, Dpi()), Scale(bounds_.Top, Dpi()),
-                     Scale(bounds_.Right - bounds_.Left, Dpi()), Scale(bounds_.Bottom - bounds_.Top, Dpi()),
+        const UINT dpi = FormDpi();
+        SetWindowPos(Handle(), nullptr, Scale(bounds_.Left, dpi), Scale(bounds_.Top, dpi),
+                     Scale(bounds_.Right - bounds_.Left, dpi), Scale(bounds_.Bottom - bounds_.Top, dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
@@ -237,11 +223,11 @@ private:
         const OwnedRegion update(Made(CreateRectRgn(0, 0, 0, 0)));
         GetUpdateRgn(Handle(), update.get(), FALSE);
         const std::vector<Rect> rects = RectsOf(update.get());
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(Handle(), &paint);
+        const Painting painting(Handle());
+        const HDC dc = painting.Dc();
 
-        const int cells_width = grid_.ColCount() * grid_.CellWidth();
-        const int cells_height = grid_.RowCount() * grid_.CellHeight();
+        const int cells_width = Cells().ColCount() * CellWidth();
+        const int cells_height = Cells().RowCount() * CellHeight();
         std::vector<Rect> cells;
         for (const Rect& rect : rects) {
             const Rect inside{rect.Left, rect.Top, std::min(rect.Right, cells_width),
@@ -249,10 +235,9 @@ private:
             if (inside.Left < inside.Right && inside.Top < inside.Bottom)
                 cells.push_back(inside);
         }
-        painter_.Paint(cells);
         // Straight from the painted picture to the window: each rectangle's
         // rows, as a picture of their own that starts at its top row.
-        const detail::Pixels& picture = painter_.Picture();
+        const detail::Pixels& picture = PaintCells(cells);
         for (const Rect& rect : cells) {
             const int height = rect.Bottom - rect.Top;
             const BITMAPINFO rows = PictureInfo(picture.width, height);
@@ -261,7 +246,7 @@ private:
                               picture.Line(rect.Top), &rows, DIB_RGB_COLORS);
         }
         // The client area beyond the cells: the board's colour.
-        const OwnedBrush background(Made(CreateSolidBrush(ToColorRef(grid_.Color()))));
+        const OwnedBrush background(Made(CreateSolidBrush(ToColorRef(Background()))));
         for (const Rect& rect : rects) {
             const RECT right{std::max(rect.Left, cells_width), rect.Top, rect.Right, rect.Bottom};
             const RECT below{rect.Left, std::max(rect.Top, cells_height), std::min(rect.Right, cells_width),
@@ -271,72 +256,17 @@ private:
                     FillRect(dc, &strip, background.get());
             }
         }
-        EndPaint(Handle(), &paint);
     }
 
-    // A cell holding `text`, drawn the grid's own way: its background, then
-    // the text in the form's font, clipped to the cell.
-    detail::Pixels CellWithText(const std::string& text, int width, int height, std::uint32_t background,
-                                std::uint32_t pen)
-    {
-        Bitmap cell(width, height);
-        const RECT whole{0, 0, width, height};
-        const OwnedBrush fill(Made(CreateSolidBrush(ToColorRef(background))));
-        FillRect(cell.dc.get(), &whole, fill.get());
-        const HGDIOBJ before = SelectObject(cell.dc.get(), text_font_.get());
-        SetBkMode(cell.dc.get(), TRANSPARENT);
-        SetTextColor(cell.dc.get(), ToColorRef(pen));
-        const std::wstring wide = Wide(text);
-        ExtTextOutW(cell.dc.get(), 2, 2, ETO_CLIPPED, &whole, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
-        SelectObject(cell.dc.get(), before);
-        GdiFlush();
-        detail::Pixels picture(width, height, 0);
-        for (std::size_t index = 0; index < picture.data.size(); ++index)
-            picture.data[index] = 0xff000000u | cell.bits[index];
-        return picture;
-    }
-
-    StringGrid& grid_;
-    Application& application_;
-    detail::GridPainter painter_;
     Rect bounds_{};  // at 96 dots per inch
     OwnedFont text_font_;
-    bool repaint_posted_ = false;
 };
 
+} // namespace
 
-struct StringGrid::Impl {
-    Impl(StringGrid& grid, Application& application, win32::FormWindow& form) : window(grid, application, form) {}
-    GridControl window;
-};
-
-StringGrid::StringGrid(Form& parent, std::string name) : Component(std::move(name))
+std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, FormWindow& form)
 {
-    StartEmpty();
-    impl_ = std::make_unique<Impl>(*this, parent.App(), parent.impl_->window);
-    impl_->window.ChangeDpi(parent.impl_->window.Dpi());
+    return std::make_unique<Grid>(grid, application, form);
 }
 
-StringGrid::~StringGrid() = default;
-
-void StringGrid::Invalidate()
-{
-    // Never a null window: that would repaint the whole desktop.
-    if (impl_->window.Handle() != nullptr)
-        InvalidateRect(impl_->window.Handle(), nullptr, FALSE);
-}
-
-void StringGrid::ScheduleRepaint() { impl_->window.ScheduleRepaint(); }
-
-void StringGrid::RepaintChanged() { impl_->window.RepaintMarked(); }
-
-// The layout's cells are 96-dpi pixels; on the screen they take its density.
-int StringGrid::CellWidth() const { return win32::Scale(col_width_, impl_->window.Dpi()); }
-int StringGrid::CellHeight() const { return win32::Scale(row_height_, impl_->window.Dpi()); }
-
-void StringGrid::SetBounds(int left, int top, int width, int height)
-{
-    impl_->window.SetBounds({left, top, left + width, top + height});
-}
-
-} // namespace platform
+} // namespace platform::win32

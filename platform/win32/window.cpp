@@ -1,13 +1,9 @@
-#include "platform/form.h"
+// A form's window as a window of the system's: its frame and buttons, its
+// face, where the keyboard focus goes, its density, and its close box.
 
-#include "platform/application.h"
-#include "platform/detail/dispatch.h"
-#include "platform/win32/event_loop.h"
-#include "platform/win32/form_impl.h"
+#include "platform/win32/toolkit.h"
 
-namespace platform {
-
-namespace win32 {
+namespace platform::win32 {
 
 namespace {
 
@@ -29,32 +25,24 @@ DWORD ButtonsFor(BorderIcons icons)
 
 } // namespace
 
-Control::Control(FormWindow& form) : form_(&form) { form.Add(*this); }
+Control::Control(FormWindow& form) : form_(form) { form.Add(*this); }
 
-Control::~Control()
-{
-    if (form_ != nullptr)
-        form_->Remove(*this);
-}
+Control::~Control() { form_.Remove(*this); }
 
-UINT Control::FormDpi() const { return form_ != nullptr ? form_->Dpi() : 96; }
+UINT Control::FormDpi() const { return form_.Dpi(); }
 
-FormWindow::FormWindow(Form& form) : form_(form)
+FormWindow::FormWindow(platform::Form& form, Application& application, EventLoop& loop)
+    : port::Window(form), application_(application), loop_(loop)
 {
     Create(L"tela.Form", kFrame | ButtonsFor({}), 0, Wide(form.Name()).c_str(), nullptr);
     Identify(form);
     dpi_ = GetDpiForWindow(Handle());
 }
 
-FormWindow::~FormWindow()
-{
-    // The window goes first, and its controls' windows with it, while the
-    // controls still have their form to answer the messages of that.
-    if (Handle() != nullptr)
-        DestroyWindow(Handle());
-    for (Control* control : controls_)
-        control->form_ = nullptr;
-}
+// The controls have gone before: the window goes alone.
+FormWindow::~FormWindow() = default;
+
+void FormWindow::SetCaption(std::string_view caption) { SetWindowTextW(Handle(), Wide(caption).c_str()); }
 
 void FormWindow::SetClientSize(int width, int height)
 {
@@ -98,12 +86,17 @@ void FormWindow::Show()
 {
     if (IsWindowVisible(Handle()))
         return;
-    // OnShow runs before the window is on the screen.
-    detail::Dispatch(form_.App(), form_.OnShow, &form_);
     ShowWindow(Handle(), shown_ ? SW_SHOW : SW_SHOWDEFAULT);
     shown_ = true;
     if (GetActiveWindow() == Handle())
         FocusFirstControl();
+}
+
+std::unique_ptr<port::Label> FormWindow::MakeLabel(platform::Label& label) { return win32::MakeLabel(label, *this); }
+
+std::unique_ptr<port::Grid> FormWindow::MakeGrid(platform::StringGrid& grid)
+{
+    return win32::MakeGrid(grid, application_, *this);
 }
 
 void FormWindow::FocusFirstControl()
@@ -145,7 +138,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
     case WM_CLOSE:
         // Closing is always allowed, and ends the program through the road
         // the end of a game takes too.
-        form_.App().Terminate();
+        CloseRequested();
         return 0;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(w);
@@ -165,42 +158,16 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
         break;
     case WM_ENTERSIZEMOVE:
     case WM_ENTERMENULOOP:
-        systems_loop_.emplace();
+        system_loop_.emplace(loop_);
         break;
     case WM_EXITSIZEMOVE:
     case WM_EXITMENULOOP:
-        systems_loop_.reset();
+        system_loop_.reset();
         break;
     default:
         break;
     }
-    return Window::HandleMessage(message, w, l);
+    return win32::Window::HandleMessage(message, w, l);
 }
 
-} // namespace win32
-
-Form::Form(Application& application, std::string name)
-    : Component(std::move(name)), application_(application), impl_(std::make_unique<Impl>(*this))
-{
-    application_.FormCreated(*this);
-}
-
-Form::~Form() { application_.FormDestroyed(*this); }
-
-void Form::SetCaption(std::string_view caption) { SetWindowTextW(impl_->window.Handle(), win32::Wide(caption).c_str()); }
-
-std::string Form::Caption() const
-{
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(impl_->window.Handle())) + 1, L'\0');
-    caption.resize(static_cast<std::size_t>(
-        GetWindowTextW(impl_->window.Handle(), caption.data(), static_cast<int>(caption.size()))));
-    return win32::Narrow(caption);
-}
-
-void Form::SetClientSize(int width, int height) { impl_->window.SetClientSize(width, height); }
-void Form::SetBorderIcons(platform::BorderIcons icons) { impl_->window.SetBorderIcons(icons); }
-void Form::SetColor(platform::Color color) { impl_->window.SetColor(color); }
-void Form::SetFont(const platform::Font& font) { impl_->window.SetFont(font); }
-void Form::Show() { impl_->window.Show(); }
-
-} // namespace platform
+} // namespace platform::win32

@@ -1,24 +1,24 @@
-#include "platform/application.h"
+// Qt started for the program: the toolkit's application object, what it
+// says when it cannot start, the program's icon, the desktop's colours and
+// the message box.
 
-#include <QApplication>
+#include "platform/qt/toolkit.h"
+
 #include <QDirIterator>
 #include <QIcon>
-#include <QMetaObject>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/detail/grid_painter.h"
-#include "platform/form.h"
-#include "platform/qt/form_impl.h"
 #include "platform/qt/message_dialog.h"
 #include "platform/qt/qt_support.h"
 
 namespace platform {
+
+namespace qt {
 
 namespace {
 
@@ -72,7 +72,7 @@ QIcon ProgramIcon()
 // colours (a new theme, light to dark) only to itself and to the widgets that
 // keep the colours they inherit; the layer's windows set colours of their
 // own, so it passes the news on to them.
-class Toolkit final : public QApplication {
+class QtApplication final : public QApplication {
 public:
     using QApplication::QApplication;
 
@@ -89,20 +89,10 @@ protected:
 
 } // namespace
 
-struct Application::Impl {
-    // Qt keeps references to these for the application's lifetime.
-    int argc = 1;
-    std::string program;
-    char* argv[2] = {nullptr, nullptr};
-    std::unique_ptr<Toolkit> toolkit;
-};
-
-void Application::ImplDeleter::operator()(Impl* impl) const { delete impl; }
-
-Application::Application(const char* program_path) : impl_(new Impl)
+Toolkit::Toolkit(Application& application, const char* program_path) : port::Toolkit(application)
 {
-    impl_->program = program_path != nullptr ? program_path : "tela";
-    impl_->argv[0] = impl_->program.data();
+    program_ = program_path != nullptr ? program_path : "tela";
+    argv_[0] = program_.data();
 
     // On X11 the toolkit hands each repaint to the server through shared
     // memory and then waits for the server to say it is done with it: an
@@ -114,7 +104,7 @@ Application::Application(const char* program_path) : impl_(new Impl)
     std::vector<StartupMessage> held_back;
     startup_messages = &held_back;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-    impl_->toolkit = std::make_unique<Toolkit>(impl_->argc, impl_->argv);
+    qt_ = std::make_unique<QtApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
     startup_messages = nullptr;
     for (const StartupMessage& message : held_back)
@@ -124,30 +114,24 @@ Application::Application(const char* program_path) : impl_(new Impl)
     // and the end of a game take the same road.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
-    title_ = QCoreApplication::applicationName().toStdString();
+    StartTheWakeUp();
 }
 
-int Application::RunLoop() { return QApplication::exec(); }
+std::string Toolkit::Title() const { return QCoreApplication::applicationName().toStdString(); }
 
-void Application::EndLoop() { QCoreApplication::exit(0); }
+std::uint32_t Toolkit::SystemColor(Color::Role role) { return ToQColor(Color{0, 0, 0, role}).rgb(); }
 
-void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void Application::HandleMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
-
-void Application::Post(std::function<void()> task)
+void Toolkit::ShowMessageBox(port::Window* owner, std::string_view text, std::string_view caption, bool error_sign)
 {
-    QMetaObject::invokeMethod(impl_->toolkit.get(), std::move(task), Qt::QueuedConnection);
-}
-
-std::uint32_t detail::Rgb(const Color& color) { return qt::ToQColor(color).rgb(); }
-
-int Application::ShowMessageBox(std::string_view text, std::string_view caption, unsigned flags)
-{
-    QWidget* owner = main_form_ != nullptr ? main_form_->impl_->window : nullptr;
-    qt::MessageDialog box(owner, qt::ToQString(text), qt::ToQString(caption), (flags & MB_ICONERROR) != 0);
+    MessageDialog box(owner != nullptr ? WidgetOf(*owner) : nullptr, ToQString(text), ToQString(caption), error_sign);
     box.exec();
-    return IDOK;
+}
+
+} // namespace qt
+
+std::unique_ptr<port::Toolkit> port::StartToolkit(Application& application, const char* program_path)
+{
+    return std::make_unique<qt::Toolkit>(application, program_path);
 }
 
 } // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+// The page beneath the layer: one event loop in the program, which waits
+// for the page without holding the browser up, and the layer's windows and
+// controls as elements of the page. Included only by the layer's browser
+// sources.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/detail/port.h"
+
+namespace platform::web {
+
+class Toolkit final : public port::Toolkit {
+public:
+    Toolkit(Application& application, const char* program_path);
+    ~Toolkit() override;
+
+    std::string Title() const override { return title_; }
+    void Post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    void RunLoop() override;
+    void EndLoop() override { loop_ended_ = true; }
+    void ProcessWaiting() override;
+    void WaitAndProcess() override;
+    void WakeAt(port::Deadline deadline) override { wake_at_ = deadline; }
+    void ShowMessageBox(port::Window* owner, std::string_view text, std::string_view caption,
+                        bool error_sign) override;
+    std::uint32_t SystemColor(Color::Role role) override;
+    std::unique_ptr<port::Window> MakeWindow(Form& form) override;
+
+    // The toolkit of the running program, for what the page hands over.
+    static Toolkit* Current();
+
+private:
+    std::string title_;
+    // What the page and the layer have handed over, in the order it came.
+    std::deque<std::function<void()>> tasks_;
+    port::Deadline wake_at_ = port::kNoDeadline;
+    bool loop_ended_ = false;
+};
+
+// A colour as CSS names it: the system's own colours by their CSS names, so
+// that the page follows the system's light or dark colours as it changes.
+std::string Css(const Color& color);
+
+// The game area's element of a form, for the controls made in it.
+int ElementOf(port::Window& window);
+
+std::unique_ptr<port::Label> MakeLabel(platform::Label& label, int form);
+std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, int form);
+
+} // namespace platform::web
