@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,6 +138,22 @@ TEST_F(TimerTest, AnEmptyHandlerDetachesAsNullDoes)
     }
 }
 
+// Intervals up to the largest a timer takes, some 49.7 days: none comes
+// early, and none lets the old period go on.
+TEST_F(TimerTest, LongIntervalsAreKeptWhole)
+{
+    Start(10);
+    ASSERT_TRUE(tests::RunUntil([&] { return !ticks.empty(); }));
+    for (const unsigned interval : {3'600'000u, 0x8000'0000u, 0xffff'ffffu}) {
+        timer.SetInterval(interval);
+        ticks.clear();
+        tests::RunFor(100);
+        EXPECT_TRUE(ticks.empty()) << interval;
+        EXPECT_TRUE(timer.Running()) << interval;
+        EXPECT_EQ(timer.Interval(), interval);
+    }
+}
+
 TEST_F(TimerTest, PassesItselfAsSender)
 {
     timer.SetInterval(10);
@@ -142,6 +161,38 @@ TEST_F(TimerTest, PassesItselfAsSender)
     timer.SetOnTimer([&](platform::Component* s) { sender = s; });
     ASSERT_TRUE(tests::RunUntil([&] { return sender != nullptr; }));
     EXPECT_EQ(sender, &timer);
+}
+
+// A program may have any number of timers: each ticks, and the loop sleeps
+// while none is due, however many there are and however long their periods.
+TEST(Timers, AnyNumberTickAndTheLoopSleepsUntilOneIsDue)
+{
+    platform::Form window{*tests::application, "timers"};
+    std::vector<std::unique_ptr<platform::IntervalTimer>> timers;
+    std::vector<int> ticks(80, 0);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        timers.push_back(std::make_unique<platform::IntervalTimer>(window, "timer " + std::to_string(i)));
+        timers.back()->SetInterval(20);
+        timers.back()->SetOnTimer([&ticks, i](platform::Component*) { ++ticks[i]; });
+    }
+    EXPECT_TRUE(tests::RunUntil([&] { return std::count(ticks.begin(), ticks.end(), 0) == 0; }))
+        << std::count(ticks.begin(), ticks.end(), 0) << " timers never ticked";
+
+    // Now none is due for a long time but one, 300 ms from now.
+    const unsigned long_intervals[] = {3'600'000u, 0x8000'0000u, 0xffff'ffffu};
+    for (std::size_t i = 0; i < timers.size(); ++i)
+        timers[i]->SetInterval(long_intervals[i % 3]);
+    bool done = false;
+    platform::IntervalTimer last{window, "last"};
+    last.SetInterval(300);
+    last.SetOnTimer([&](platform::Component*) { done = true; });
+    int wakes = 0;
+    while (!done) {
+        tests::application->HandleMessage();
+        ++wakes;
+    }
+    // Nothing else happens meanwhile: a loop that sleeps wakes a few times.
+    EXPECT_LT(wakes, 30) << "the loop woke " << wakes << " times in 300 ms with nothing to do";
 }
 
 } // namespace

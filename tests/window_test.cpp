@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/interval_timer.h"
@@ -270,27 +273,198 @@ TEST(Program, ShowHandlerRunsBeforeTheWindowIsOnScreenAndClosingEndsTheLoopWithZ
     EXPECT_EQ(game::tela, nullptr) << "the loop's end destroys the window";
 }
 
-// A window may go before the controls and timers made on it: destroying
-// them afterwards does no harm, and no tick or repaint meanwhile either.
-TEST(Controls, OutlivingTheirWindowAreDestroyedWithoutHarm)
+// A window may go before the controls and timers made on it. They stay as
+// objects that can be read, written and destroyed, but reach the screen no
+// more: nothing done to them paints anything, anywhere, and their timers
+// tick no more.
+TEST(Controls, OutlivingTheirWindowReachTheScreenNoMoreAndAreDestroyedWithoutHarm)
 {
+    // Another window, whose board counts its painted cells: nothing done to
+    // the first window's controls may repaint it.
+    platform::Form other(*tests::application, "other");
+    platform::StringGrid other_grid(other, "other grid");
+    other_grid.SetBounds(0, 0, 60, 60);
+    other_grid.SetDefaultColWidth(8);
+    other_grid.SetDefaultRowHeight(8);
+    int other_painted = 0;
+    other_grid.OnDrawCell = [&](platform::Component*, int, int, platform::Rect, platform::CellState) {
+        ++other_painted;
+    };
+    other.Show();
+    ASSERT_TRUE(tests::RunUntil([&] { return other_painted >= 25; }));
+
     auto window = std::make_unique<platform::Form>(*tests::application, "window");
     auto label = std::make_unique<platform::Label>(*window, "label");
     auto grid = std::make_unique<platform::StringGrid>(*window, "grid");
     auto timer = std::make_unique<platform::IntervalTimer>(*window, "timer");
     label->SetCaption("Score");
     grid->Cells(0, 0) = "X";
+    int ticks = 0;
     timer->SetInterval(10);
-    timer->SetOnTimer([&](platform::Component*) { grid->Cells(1, 0) = grid->Cells(1, 0) == "" ? "X" : ""; });
+    timer->SetOnTimer([&](platform::Component*) {
+        ++ticks;
+        grid->Cells(1, 0) = grid->Cells(1, 0) == "" ? "X" : "";
+    });
     window->Show();
-    tests::RunFor(50);
+    ASSERT_TRUE(tests::RunUntil([&] { return ticks >= 2; }));
 
     window.reset();
-    tests::RunFor(50);
+    tests::RunFor(100);  // whatever the window's going uncovers is repainted
+    EXPECT_FALSE(timer->Running());
+    ticks = 0;
+    other_painted = 0;
+
+    label->SetCaption("12340");
+    label->SetBounds(10, 10, 8, 20);
+    label->SetFont({.Name = "Yu Gothic", .Height = 30, .Bold = true});
+    grid->SetBounds(10, 10, 100, 100);
+    grid->Cells(2, 2) = "X";
+    grid->SetDefaultColWidth(16);
+    grid->SetColor(platform::clRed);
+    timer->SetInterval(5);
+    timer->SetEnabled(false);
+    timer->SetEnabled(true);
+    EXPECT_FALSE(timer->Running());
+    tests::RunFor(100);
+
+    EXPECT_EQ(ticks, 0) << "a timer ticked after its window had gone";
+    EXPECT_EQ(other_painted, 0) << "another window was repainted";
+    EXPECT_EQ(label->Caption(), "12340");
+    EXPECT_EQ(grid->Cells(2, 2), "X");
     label.reset();
     grid.reset();
     timer.reset();
     tests::RunFor(20);
 }
+
+// Changing the title bar's buttons of a window on the screen leaves it there,
+// and showing it again shows it once.
+TEST(Forms, KeepTheScreenWhenTheirButtonsChangeAndRunOnShowOnce)
+{
+    platform::Form form(*tests::application, "buttons");
+    int shows = 0;
+    form.OnShow = [&](platform::Component*) { ++shows; };
+    form.Show();
+    ASSERT_TRUE(tests::RunUntil([&] { return tests::OnScreen(form); }));
+
+    form.SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
+    tests::RunFor(50);
+    EXPECT_TRUE(tests::OnScreen(form));
+    form.Show();
+    tests::RunFor(50);
+    EXPECT_TRUE(tests::OnScreen(form));
+    EXPECT_EQ(shows, 1);
+}
+
+// A label takes the size of its caption, in its font, wherever it is placed.
+TEST_F(WindowTest, LabelsKeepTheSizeOfTheirCaptionWhenPlacedAnewAndGrowWithTheirFont)
+{
+    window->Show();
+    window->lbl_score.SetCaption("12340");
+    tests::RunFor(20);
+    const platform::Rect sized = tests::BoundsOf(window->lbl_score);
+
+    window->lbl_score.SetBounds(10, 50, 8, 20);
+    tests::RunFor(20);
+    const platform::Rect placed = tests::BoundsOf(window->lbl_score);
+    EXPECT_EQ(placed.Left, 10);
+    EXPECT_EQ(placed.Top, 50);
+    EXPECT_EQ(placed.Right - placed.Left, sized.Right - sized.Left);
+    EXPECT_EQ(placed.Bottom - placed.Top, sized.Bottom - sized.Top);
+
+    window->lbl_score.SetFont({.Name = "Yu Gothic", .Height = 30, .Bold = false});
+    tests::RunFor(20);
+    const platform::Rect larger = tests::BoundsOf(window->lbl_score);
+    EXPECT_GT(larger.Right - larger.Left, sized.Right - sized.Left);
+    EXPECT_GT(larger.Bottom - larger.Top, sized.Bottom - sized.Top);
+}
+
+// A window with a board of 5 x 5 cells at (4, 4), each holding a letter that
+// the grid draws its own way.
+class LetteredBoard {
+public:
+    explicit LetteredBoard(int cell) : form_(*tests::application, "lettered"), grid_(form_, "letters")
+    {
+        form_.SetClientSize(200, 200);
+        grid_.SetBounds(4, 4, 5 * 24 + 4, 5 * 24 + 4);
+        Resize(cell);
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 5; ++column)
+                grid_.Cells(column, row) = std::string(1, static_cast<char>('A' + 5 * row + column));
+        }
+        form_.Show();
+        tests::RunFor(50);
+    }
+
+    void Resize(int cell)
+    {
+        grid_.SetDefaultColWidth(cell);
+        grid_.SetDefaultRowHeight(cell);
+    }
+
+    // The cells as the screen shows them.
+    std::vector<std::uint32_t> Cells(int cell)
+    {
+        const tests::Picture picture = tests::Grab(form_);
+        const platform::Rect board = tests::BoundsOf(grid_);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 5 * cell; ++y) {
+            for (int x = 0; x < 5 * cell; ++x)
+                pixels.push_back(picture.At(board.Left + 2 + x, board.Top + 2 + y));
+        }
+        return pixels;
+    }
+
+private:
+    platform::Form form_;
+    platform::StringGrid grid_;
+};
+
+// Cells with text are drawn once and kept; cells of another size are drawn
+// anew, just as a board made at that size draws them.
+TEST(Grids, DrawTheirLettersAnewWhenTheCellsChangeSize)
+{
+    LetteredBoard resized(8);
+    resized.Resize(24);
+    tests::RunFor(50);
+    const std::vector<std::uint32_t> after = resized.Cells(24);
+
+    LetteredBoard made_so(24);
+    EXPECT_TRUE(after == made_so.Cells(24)) << "the letters of a board resized from 8 to 24 pixels look otherwise";
+}
+
+#if GTEST_HAS_DEATH_TEST
+// Controls and timers may be held by the program's own statics, made before
+// the layer's and so destroyed after them, once their window has gone: the
+// program still ends.
+TEST(ProgramDeathTest, EndsWithControlsAndTimersHeldByItsStatics)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Should the end hang, this ends the process otherwise.
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+                std::_Exit(3);
+            }).detach();
+            static std::unique_ptr<platform::IntervalTimer> timer;
+            static std::unique_ptr<platform::StringGrid> grid;
+            static std::unique_ptr<platform::Label> label;
+            {
+                platform::Form form(*tests::application, "static");
+                timer = std::make_unique<platform::IntervalTimer>(form, "static timer");
+                grid = std::make_unique<platform::StringGrid>(form, "static grid");
+                label = std::make_unique<platform::Label>(form, "static label");
+                timer->SetInterval(10);
+                timer->SetOnTimer([](platform::Component*) {});
+                grid->Cells(0, 0) = "X";
+                form.Show();
+                tests::RunFor(50);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace

@@ -25,23 +25,30 @@ using e2e::Game;
 // the window is created, so anything done before then cannot be cut short.
 constexpr int kSafeFromHitsMs = 8000;
 
-// A game, once its window is on the screen.
+// A game, once its window is on the screen and shows its first board, as a
+// player waits for it: a window is mapped before the game has painted it.
 class Playing {
 public:
-    Playing(const Desktop& desktop, const e2e::Launch& launch)
-        : desktop_(desktop), game_(desktop, launch)
+    Playing(const Desktop& desktop, const e2e::Launch& launch, int scale = 1)
+        : desktop_(desktop), game_(desktop, launch), scale_(scale)
     {
         window_ = game_.WaitForWindow();
         clock_.start();
         if (window_.isEmpty())
             throw std::runtime_error("no window named tela within 10 s");
         client_ = desktop.ClientRect(window_);
+        first_board_ = ReadUntil([](const Board& board) { return board.CarColumn() == 15; }, 10000);
+        if (first_board_.CarColumn() != 15)
+            throw std::runtime_error("no board with the car at its start within 10 s:\n" + first_board_.Dump());
     }
 
     Board Read(const std::optional<QRect>& covered = {}) const
     {
-        return e2e::ReadBoard(desktop_.Screenshot(), client_, covered);
+        return e2e::ReadBoard(desktop_.Screenshot(), client_, covered, scale_);
     }
+
+    // The board as first painted, with the car whole at its start.
+    const Board& FirstBoard() const { return first_board_; }
 
     // Reads the board until `wanted` holds; the last board read.
     Board ReadUntil(const std::function<bool(const Board&)>& wanted, int timeout_ms = 5000) const
@@ -62,8 +69,10 @@ public:
 private:
     const Desktop& desktop_;
     Game game_;
+    int scale_;
     QString window_;
     QRect client_;
+    Board first_board_;
     QElapsedTimer clock_;
 };
 
@@ -107,7 +116,7 @@ TEST_F(EndToEnd, StartsWithItsWindowAndTheCarAtTheBottomCentre)
     EXPECT_TRUE(decorations & 0x20);
     EXPECT_FALSE(decorations & 0x40);
 
-    const Board board = game.ReadUntil([](const Board& b) { return b.Count('C') > 0; });
+    const Board& board = game.FirstBoard();
     EXPECT_EQ(board.Count('?'), 0) << board.Dump();
     EXPECT_EQ(CellsOf(board, 'C'), kStartCar) << board.Dump();
     EXPECT_EQ(board.rows[0].find('X'), std::string::npos) << "row 0 never holds an obstacle\n" << board.Dump();
@@ -325,18 +334,11 @@ TEST(EndToEndAtTwiceTheDensity, TheLayoutDoublesAndEveryCellIsASolidSixteenPixel
 {
     const Desktop desktop(QSize(1280, 1280));
     const e2e::Session session(desktop, 2);
-    Playing game(desktop, session.GameLaunch());
+    Playing game(desktop, session.GameLaunch(), 2);
     EXPECT_EQ(game.Client().size(), QSize(2 * 378, 2 * 560));
 
-    QImage screen;
-    Board board;
-    e2e::WaitUntil(
-        [&] {
-            screen = desktop.Screenshot();
-            board = e2e::ReadBoard(screen, game.Client(), {}, 2);
-            return board.CarColumn() == 15;
-        },
-        5000, 20);
+    const QImage screen = desktop.Screenshot();
+    const Board board = e2e::ReadBoard(screen, game.Client(), {}, 2);
     EXPECT_EQ(board.Count('?'), 0) << board.Dump();
     EXPECT_EQ(CellsOf(board, 'C'), kStartCar) << board.Dump();
 

@@ -240,5 +240,53 @@ TEST(SystemsOwnLoops, TicksKeepComingWhileABoxOfTheSystemsIsOpen)
                               << " ms";
 }
 
-} // namespace
+// While the player moves or sizes the window, or has its menu open, the
+// system runs a loop of its own, which knows nothing of the layer's timers
+// (the messages that begin and end it are sent here as the system sends
+// them): ticks keep coming in it, and an interval changed there counts from
+// the change.
+TEST(SystemsOwnLoops, TicksKeepComingWhileTheWindowIsMovedOrItsMenuIsOpen)
+{
+    using Clock = std::chrono::steady_clock;
+    platform::Form window{*tests::application, "window"};
+    platform::IntervalTimer timer{window, "timer"};
+    window.Show();
+    const HWND form = HandleOf(window);
+    struct Loop {
+        const char* what;
+        UINT begins;
+        UINT ends;
+    };
+    const Loop loops[] = {{"moved or sized", WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE},
+                          {"its menu open", WM_ENTERMENULOOP, WM_EXITMENULOOP}};
+    for (const Loop& loop : loops) {
+        SCOPED_TRACE(loop.what);
+        int ticks = 0;
+        timer.SetInterval(10);
+        timer.SetOnTimer([&](platform::Component*) { ++ticks; });
+        SendMessageW(form, loop.begins, 0, 0);
+        tests::RunModalLoopFor(300);
+        // Some 30; a busy machine delivers fewer, never none.
+        EXPECT_GE(ticks, 3);
 
+        // On a tick, the interval goes from 10 to 300 ms: the next tick comes
+        // a whole new period later, none of the old period's after it.
+        Clock::time_point changed{};
+        std::vector<Clock::duration> after_change;
+        timer.SetOnTimer([&](platform::Component*) {
+            if (changed == Clock::time_point{}) {
+                timer.SetInterval(300);
+                changed = Clock::now();
+            } else {
+                after_change.push_back(Clock::now() - changed);
+            }
+        });
+        tests::RunModalLoopFor(400);
+        SendMessageW(form, loop.ends, 0, 0);
+        ASSERT_FALSE(after_change.empty());
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(after_change.front()).count(), 299);
+        timer.SetOnTimer(nullptr);
+    }
+}
+
+} // namespace
