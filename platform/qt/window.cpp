@@ -2,7 +2,10 @@
 // colours, the keyboard focus, and its close box.
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include "platform/qt/qt_support.h"
 #include "platform/qt/toolkit.h"
@@ -10,6 +13,23 @@
 namespace platform::qt {
 
 namespace {
+
+// On X11, where the window system shows a window's background itself before
+// the program paints (a window just mapped, a part uncovered by a resize),
+// that background is the window's face rather than the black or the
+// leftovers of none. Elsewhere the window system has its own way.
+void ShowFaceBeforePainting(QWidget& window, QColor face)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;  // not X11 (other platforms may answer for X11 all the same)
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return;
+    // A true-colour pixel; the bits beyond the screen's depth are dropped.
+    const std::uint32_t pixel = face.rgb();
+    xcb_change_window_attributes(x11->connection(), static_cast<xcb_window_t>(window.winId()), XCB_CW_BACK_PIXEL,
+                                 &pixel);
+}
 
 class FormWidget final : public QWidget {
 public:
@@ -23,6 +43,13 @@ public:
     {
         color_ = color;
         FollowTheTheme();
+    }
+
+    // The window about to be shown for the first time.
+    void PrepareToShow()
+    {
+        native_ = true;
+        ShowFaceBeforePainting(*this, ToQColor(color_));
     }
 
     void FocusFirstControl()
@@ -67,10 +94,13 @@ private:
             palette.setBrush(QPalette::Inactive, color_role, palette.brush(QPalette::Active, color_role));
         }
         setPalette(palette);
+        if (native_)
+            ShowFaceBeforePainting(*this, ToQColor(color_));
     }
 
     std::function<void()> on_close_;
     Color color_ = clBtnFace;
+    bool native_ = false;  // the window system has a window for it
 };
 
 class Window final : public port::Window {
@@ -111,6 +141,7 @@ public:
     {
         if (widget_.isVisible())
             return;
+        widget_.PrepareToShow();
         widget_.show();
         widget_.FocusFirstControl();
     }

@@ -351,6 +351,10 @@ bool Game::Running() const
     return process_->state() != QProcess::NotRunning && !process_->waitForFinished(1);
 }
 
+void Game::Pause() const { ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP); }
+
+void Game::Resume() const { ::kill(static_cast<pid_t>(process_->processId()), SIGCONT); }
+
 int Game::ExitCode() const { return process_->exitCode(); }
 
 bool Game::Crashed() const { return process_->exitStatus() == QProcess::CrashExit; }

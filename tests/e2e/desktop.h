@@ -109,6 +109,10 @@ public:
 
     bool WaitForExit(int timeout_ms);
     bool Running() const;
+    // Holds the game still, as a machine too busy to run it does, and lets
+    // it go on.
+    void Pause() const;
+    void Resume() const;
     int ExitCode() const;
     bool Crashed() const;
     QString Stderr() const;

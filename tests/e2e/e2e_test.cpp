@@ -122,6 +122,37 @@ TEST_F(EndToEnd, StartsWithItsWindowAndTheCarAtTheBottomCentre)
     EXPECT_EQ(board.rows[0].find('X'), std::string::npos) << "row 0 never holds an obstacle\n" << board.Dump();
 }
 
+// What the window system shows of the window before the game paints it (a
+// window just mapped, a part uncovered while the game is busy) is the
+// window's face, not black or the leftovers of what was there.
+TEST_F(EndToEnd, WhereTheGameHasNotPaintedYetTheWindowShowsItsFace)
+{
+    if (!e2e::Session::BoxIsTheLayers())
+        GTEST_SKIP() << "Wine shows its windows before they paint its own way";
+    Playing game(desktop, session.GameLaunch());
+    const QRgb face = desktop.Screenshot().pixel(game.Client().topLeft() + QPoint(2, 2));
+
+    game.Process().Pause();
+    desktop.Run("xdotool", {"windowsize", game.Window(), "700", "750"});
+    QRect client;
+    const bool resized =
+        e2e::WaitUntil([&] { return (client = desktop.ClientRect(game.Window())).size() == QSize(700, 750); }, 5000);
+    const QImage screen = desktop.Screenshot();
+    game.Process().Resume();
+    ASSERT_TRUE(resized) << "the window manager did not resize the window";
+
+    // The part of the window the game has never painted: right of and below
+    // its layout.
+    int other = 0;
+    for (int y = client.top(); y <= client.bottom(); y += 5) {
+        for (int x = client.left(); x <= client.right(); x += 5) {
+            if (x - client.left() >= 378 || y - client.top() >= 560)
+                other += screen.pixel(x, y) != face;
+        }
+    }
+    EXPECT_EQ(other, 0) << "pixels not of the window's face, of every 25";
+}
+
 TEST_F(EndToEnd, TheWindowOffersTheGameIconAtEachSizeItIsDrawnIn)
 {
     Playing game(desktop, session.GameLaunch());
