@@ -22,7 +22,7 @@ using e2e::Desktop;
 using e2e::Game;
 
 // No obstacle can reach the player's car before its 59th tick, 8.85 s after
-// the window is created, so anything done before then cannot be cut short.
+// the game starts, so anything done before then cannot be cut short.
 constexpr int kSafeFromHitsMs = 8000;
 
 // A game, once its window is on the screen and shows its first board, as a
@@ -30,10 +30,9 @@ constexpr int kSafeFromHitsMs = 8000;
 class Playing {
 public:
     Playing(const Desktop& desktop, const e2e::Launch& launch, int scale = 1)
-        : desktop_(desktop), game_(desktop, launch), scale_(scale)
+        : desktop_(desktop), clock_(Started()), game_(desktop, launch), scale_(scale)
     {
         window_ = game_.WaitForWindow();
-        clock_.start();
         if (window_.isEmpty())
             throw std::runtime_error("no window named tela within 10 s");
         client_ = desktop.ClientRect(window_);
@@ -60,6 +59,7 @@ public:
 
     bool GameOverShown() const { return !desktop_.FindWindows(":/").isEmpty(); }
 
+    // Since just before the game started: no longer than the game has run.
     qint64 Elapsed() const { return clock_.elapsed(); }
 
     const QString& Window() const { return window_; }
@@ -67,13 +67,20 @@ public:
     Game& Process() { return game_; }
 
 private:
+    static QElapsedTimer Started()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }
+
     const Desktop& desktop_;
+    QElapsedTimer clock_;
     Game game_;
     int scale_;
     QString window_;
     QRect client_;
     Board first_board_;
-    QElapsedTimer clock_;
 };
 
 const std::vector<std::pair<int, int>> kStartCar = {{15, 61}, {14, 62}, {15, 62}, {16, 62},
@@ -233,8 +240,9 @@ TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
         return seen_at_top && seen_lower && game.Elapsed() > 3000 && (screenshot == nullptr || screenshot_taken);
     };
     while (game.Elapsed() < 20000 && !done()) {
-        const qint64 before = game.Elapsed();
         const Board board = game.Read();
+        // The screenshot was taken no later than this.
+        const qint64 after = game.Elapsed();
         if (game.GameOverShown())
             break;
         ASSERT_EQ(board.Count('?'), 0) << board.Dump();
@@ -247,8 +255,8 @@ TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
         }
         // An obstacle car enters in rows 1 to 4 and falls a row a tick, at
         // most one tick every 150 ms this early in the game.
-        EXPECT_LE(lowest, 4 + before / 150 + 1) << board.Dump();
-        if (before < kSafeFromHitsMs) {
+        EXPECT_LE(lowest, 4 + after / 150 + 1) << board.Dump();
+        if (after < kSafeFromHitsMs) {
             ASSERT_EQ(board.CarColumn(), 15) << board.Dump();
         }
         // For the README: a few obstacle cars well on their way.
