@@ -1,13 +1,16 @@
 # The site a web server serves: the page, the program, its icons, the web
 # app's manifest and the service worker that keeps them, in build/web/site,
-# and nothing else.
+# and nothing else. The program is linked beside it, in build/web/program.
 set(TELA_SITE ${CMAKE_BINARY_DIR}/site)
-set_target_properties(tela PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELA_SITE} SUFFIX ".js")
-# The page keeps the program after its loop ends: the last board stays.
-target_link_options(tela PRIVATE -sEXIT_RUNTIME=0
-                    -sINCOMING_MODULE_JS_API=[thisProgram,print,printErr,onAbort,onRuntimeInitialized])
+set(TELA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
+set_target_properties(tela PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELA_PROGRAM_DIR} SUFFIX ".js")
+# The page keeps the program after its loop ends: the last board stays. The
+# program runs no code it makes at run time, so a strict Content Security
+# Policy lets it run.
+target_link_options(tela PRIVATE -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0
+                    -sINCOMING_MODULE_JS_API=[thisProgram,print,printErr,onAbort,onRuntimeInitialized,locateFile])
 
-set(TELA_SITE_PAGES index.html manifest.webmanifest)
+set(TELA_SITE_PAGES index.html page.css page.js manifest.webmanifest)
 set(TELA_SITE_ICONS icons/tela.svg icons/32x32/tela.png icons/128x128/tela.png icons/256x256/tela.png)
 
 set(TELA_SITE_SOURCES ${PROJECT_SOURCE_DIR}/web/service-worker.js.in)
@@ -21,8 +24,8 @@ endforeach()
 
 add_custom_command(
   OUTPUT ${TELA_SITE}/service-worker.js
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSITE=${TELA_SITE}
-          "-DPAGES=${TELA_SITE_PAGES}" "-DICONS=${TELA_SITE_ICONS}"
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSITE=${TELA_SITE} -DPROGRAM=${TELA_PROGRAM_DIR}
+          "-DICONS=${TELA_SITE_ICONS}"
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
   DEPENDS tela ${TELA_SITE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
   COMMENT "Putting the site together in ${TELA_SITE}"

@@ -3,6 +3,7 @@
 #include "platform/form.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/application.h"
 #include "platform/detail/dispatch.h"
@@ -46,7 +47,38 @@ void Form::SetCaption(std::string_view caption)
     window_->SetCaption(caption);
 }
 
-void Form::SetClientSize(int width, int height) { window_->SetClientSize(width, height); }
+void Form::SetClientSize(int width, int height)
+{
+    client_width_ = width;
+    client_height_ = height;
+    window_->ClientSizeChanged();
+}
+
+void Form::PartLaidOut()
+{
+    if (client_width_ > 0 || client_height_ > 0)
+        window_->ClientSizeChanged();
+}
+
+Rect Form::ClientAreaAt(double density) const
+{
+    const auto scaled = [density](int length) { return static_cast<int>(std::lround(length * density)); };
+    Rect area{0, 0, scaled(client_width_), scaled(client_height_)};
+    for (const detail::FormPart* part : parts_) {
+        const Rect frame = part->FrameAt(density);
+        if (frame == Rect{})
+            continue;
+        // As much as the part is larger than its layout's size, scaled, the
+        // window is larger: the layout's margins are kept.
+        const Rect laid_out = part->LaidOut();
+        const int wider = frame.Right - frame.Left - scaled(laid_out.Right - laid_out.Left);
+        const int taller = frame.Bottom - frame.Top - scaled(laid_out.Bottom - laid_out.Top);
+        area.Right = std::max(area.Right, scaled(client_width_) + wider);
+        area.Bottom = std::max(area.Bottom, scaled(client_height_) + taller);
+    }
+    return area;
+}
+
 void Form::SetBorderIcons(platform::BorderIcons icons) { window_->SetBorderIcons(icons); }
 void Form::SetColor(platform::Color color) { window_->SetColor(color); }
 void Form::SetFont(const platform::Font& font) { window_->SetFont(font); }

@@ -46,6 +46,12 @@ private:
     friend class platform::Form;
     // The window is going: the part lets go of what the toolkit holds for it.
     virtual void FormGone() = 0;
+    // Where the layout puts the part (pixels at 96 dots per inch), and where
+    // it is at a density, in the screen's pixels: a part that needs more
+    // room there than the layout's, scaled, pushes the window's client area
+    // out by as much. A part that keeps to its layout says nothing.
+    virtual Rect LaidOut() const { return {}; }
+    virtual Rect FrameAt(double /*density*/) const { return {}; }
 
     Form* form_;
 };
@@ -65,7 +71,9 @@ public:
     void SetCaption(std::string_view caption);
     const std::string& Caption() const { return caption_; }
 
-    // The client area, in pixels at 96 dots per inch.
+    // The client area, in pixels at 96 dots per inch. At another density it
+    // is as much larger, and larger still where a control needs it: a board
+    // of whole cells at any density, with the layout's margins around it.
     void SetClientSize(int width, int height);
     // A window on the screen stays there.
     void SetBorderIcons(platform::BorderIcons icons);
@@ -92,11 +100,21 @@ private:
     friend class Application;
     friend class Label;
     friend class StringGrid;
+    friend class port::Window;
+
+    // The client area at a density, in the screen's pixels, from (0, 0).
+    Rect ClientAreaAt(double density) const;
+    // A part's place or size has changed: the client area may need to grow.
+    // A window whose client size the program never set keeps the size the
+    // toolkit gave it.
+    void PartLaidOut();
 
     Application& application_;
     std::unique_ptr<port::Window> window_;
     std::vector<detail::FormPart*> parts_;
     std::string caption_;
+    int client_width_ = 0;  // at 96 dots per inch
+    int client_height_ = 0;
     bool double_buffered_ = false;
     bool shown_ = false;
 };

@@ -30,9 +30,46 @@ public:
         return std::find(All().begin(), All().end(), timer) != All().end();
     }
 
+    // While the timers are held, the clock they keep stands still at the
+    // moment they were held; 0 while it runs.
+    static std::uint64_t& HeldSince()
+    {
+        static std::uint64_t since = 0;
+        return since;
+    }
+
+    static std::uint64_t Now() { return HeldSince() != 0 ? HeldSince() : MonotonicNanoseconds(); }
+
+    static void Hold(Application& application)
+    {
+        if (HeldSince() != 0)
+            return;
+        HeldSince() = MonotonicNanoseconds();
+        detail::ToolkitOf(application).WakeAt(port::kNoDeadline);
+    }
+
+    // Each timer's next tick comes as long after the release as it was
+    // due after the hold.
+    static void Release(Application& application)
+    {
+        if (HeldSince() == 0)
+            return;
+        const std::uint64_t held_for = MonotonicNanoseconds() - HeldSince();
+        HeldSince() = 0;
+        for (IntervalTimer* timer : All()) {
+            if (timer->due_ != IntervalTimer::kNotDue)
+                timer->due_ += held_for;
+        }
+        WakeForTheNext(application);
+    }
+
     // Asks the application's loop to wake when the first of its timers is due.
     static void WakeForTheNext(Application& application)
     {
+        if (HeldSince() != 0) {
+            detail::ToolkitOf(application).WakeAt(port::kNoDeadline);
+            return;
+        }
         std::uint64_t next = port::kNoDeadline;
         for (const IntervalTimer* timer : All()) {
             if (timer->Owner() != nullptr && &timer->Owner()->App() == &application)
@@ -45,6 +82,8 @@ public:
     // the wake-up at the next deadline.
     static void Due(Application& application)
     {
+        if (HeldSince() != 0)
+            return;
         const std::uint64_t now = MonotonicNanoseconds();
         // A copy: a tick may make or destroy timers; only those that still
         // exist tick.
@@ -64,6 +103,8 @@ public:
 };
 
 void port::Toolkit::TimersDue() { TimerTicks::Due(application_); }
+void port::Toolkit::HoldTimers() { TimerTicks::Hold(application_); }
+void port::Toolkit::ReleaseTimers() { TimerTicks::Release(application_); }
 
 IntervalTimer::IntervalTimer(Form& owner, std::string name) : Component(std::move(name)), FormPart(owner)
 {
@@ -104,7 +145,7 @@ void IntervalTimer::Restart()
         return;  // its window has gone, and its ticks with it
     const bool run = enabled_ && interval_ > 0 && on_timer_;
     // The first tick one whole period from now.
-    due_ = run ? MonotonicNanoseconds() + std::uint64_t{interval_} * 1'000'000 : kNotDue;
+    due_ = run ? TimerTicks::Now() + std::uint64_t{interval_} * 1'000'000 : kNotDue;
     TimerTicks::WakeForTheNext(Owner()->App());
 }
 

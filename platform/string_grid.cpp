@@ -31,7 +31,7 @@ class GoneGrid final : public port::Grid {
 public:
     using Grid::Grid;
     double Density() const override { return 1.0; }
-    void SetBounds(const Rect&) override {}
+    void BoundsChanged() override {}
     void Invalidate() override {}
     void Repaint(const std::vector<Rect>&) override {}
     detail::Pixels TextCell(const std::string&, int width, int height, std::uint32_t background,
@@ -66,16 +66,44 @@ void StringGrid::FormGone() { port_ = std::make_unique<GoneGrid>(*this, port_->a
 
 void StringGrid::SetBounds(int left, int top, int width, int height)
 {
-    port_->SetBounds({left, top, left + width, top + height});
+    bounds_ = {left, top, left + width, top + height};
+    LayoutChanged();
 }
 
-// The layout's cells are 96-dpi pixels; where the grid paints, they take its
-// density, in whole pixels.
-int StringGrid::CellWidth() const { return std::max(1, static_cast<int>(std::lround(col_width_ * port_->Density()))); }
-int StringGrid::CellHeight() const
+void StringGrid::LayoutChanged()
 {
-    return std::max(1, static_cast<int>(std::lround(row_height_ * port_->Density())));
+    port_->BoundsChanged();
+    if (Owner() != nullptr)
+        Owner()->PartLaidOut();  // the board may need more room
 }
+
+port::GridGeometry StringGrid::GeometryAt(double density) const
+{
+    const auto scaled = [density](int length) { return static_cast<int>(std::lround(length * density)); };
+    port::GridGeometry geometry;
+    // The layout's cells are 96-dpi pixels; where the grid paints, they take
+    // its density, in whole pixels, every cell the same.
+    geometry.cell_width = std::max(1, scaled(col_width_));
+    geometry.cell_height = std::max(1, scaled(row_height_));
+    geometry.edge = std::max(1, scaled(kEdge));
+    // Rounded on their own, the cells may need more than the client area's
+    // scaled length (65 rows of 10 pixels at 120 %, where 531 pixels are
+    // 637): the client area grows to hold them all.
+    geometry.client_width =
+        std::max(scaled(bounds_.Right - bounds_.Left) - 2 * geometry.edge, col_count_ * geometry.cell_width);
+    geometry.client_height =
+        std::max(scaled(bounds_.Bottom - bounds_.Top) - 2 * geometry.edge, row_count_ * geometry.cell_height);
+    geometry.frame.Left = scaled(bounds_.Left);
+    geometry.frame.Top = scaled(bounds_.Top);
+    geometry.frame.Right = geometry.frame.Left + geometry.client_width + 2 * geometry.edge;
+    geometry.frame.Bottom = geometry.frame.Top + geometry.client_height + 2 * geometry.edge;
+    return geometry;
+}
+
+Rect StringGrid::FrameAt(double density) const { return GeometryAt(density).frame; }
+
+int StringGrid::CellWidth() const { return GeometryAt(port_->Density()).cell_width; }
+int StringGrid::CellHeight() const { return GeometryAt(port_->Density()).cell_height; }
 
 void StringGrid::Invalidate() { port_->Invalidate(); }
 
@@ -111,14 +139,14 @@ Grid::Grid(platform::StringGrid& grid, Application& application)
 {
 }
 
-int Grid::CellWidth() const { return grid_.CellWidth(); }
-int Grid::CellHeight() const { return grid_.CellHeight(); }
+GridGeometry Grid::Geometry() const { return grid_.GeometryAt(Density()); }
+const Rect& Grid::LaidOut() const { return grid_.bounds_; }
 std::uint32_t Grid::Background() const { return detail::Rgb(application_, grid_.Color()); }
 
 const detail::Pixels& Grid::PaintAllCells()
 {
     (void)grid_.TakeChangedCells();
-    return painter_.Paint({{0, 0, grid_.ColCount() * CellWidth(), grid_.RowCount() * CellHeight()}});
+    return painter_.Paint({{0, 0, grid_.ColCount() * grid_.CellWidth(), grid_.RowCount() * grid_.CellHeight()}});
 }
 
 void Grid::Typed(char16_t key) { detail::HandOver(application_, grid_.OnKeyPress, &grid_, key); }
@@ -203,6 +231,7 @@ void StringGrid::Resize(int col_count, int row_count)
     is_marked_.assign(cells_.size(), false);
     col_count_ = col_count;
     row_count_ = row_count;
+    LayoutChanged();
     Invalidate();
 }
 
@@ -212,12 +241,14 @@ void StringGrid::SetRowCount(int count) { Resize(col_count_, count); }
 void StringGrid::SetDefaultColWidth(int pixels)
 {
     col_width_ = pixels;
+    LayoutChanged();
     Invalidate();
 }
 
 void StringGrid::SetDefaultRowHeight(int pixels)
 {
     row_height_ = pixels;
+    LayoutChanged();
     Invalidate();
 }
 

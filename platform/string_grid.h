@@ -28,6 +28,7 @@ void RepaintChangedCells();
 
 namespace port {
 class Grid;
+struct GridGeometry;
 } // namespace port
 
 // What a cell-drawing handler draws with: valid while the grid paints a cell.
@@ -127,8 +128,14 @@ private:
     void Write(int column, int row, std::string_view text);
     void Resize(int col_count, int row_count);
     void StartEmpty();  // every cell empty, none marked
+    // The grid's place, size or cells have changed: so may its window's room.
+    void LayoutChanged();
     void FormGone() override;
+    Rect LaidOut() const override { return bounds_; }  // for the window
+    Rect FrameAt(double density) const override;
 
+    // Where the control and its cells lie at a density, in the screen's pixels.
+    port::GridGeometry GeometryAt(double density) const;
     // A cell's size in the pixels the grid paints in.
     int CellWidth() const;
     int CellHeight() const;
@@ -171,6 +178,9 @@ private:
     std::vector<std::pair<std::size_t, const std::string*>> marked_;
     std::vector<std::pair<std::size_t, const std::string*>> taken_;
     std::vector<bool> is_marked_;
+    // The single sunken edge, each side, in the layout's pixels.
+    static constexpr int kEdge = 2;
+    Rect bounds_{};  // in the layout's pixels
     int col_count_ = 5;
     int row_count_ = 5;
     int col_width_ = 64;

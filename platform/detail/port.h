@@ -98,6 +98,10 @@ protected:
     // period has ended, each handed to its handler; then WakeAt the next
     // deadline.
     void TimersDue();
+    // The timers hold still, and go on: none ticks meanwhile, and each
+    // keeps the time it had left to its next tick.
+    void HoldTimers();
+    void ReleaseTimers();
     // An error that reached the toolkit's own code from a handler: shown as
     // a failing handler's is.
     void ReportError(std::string_view message);
@@ -122,7 +126,9 @@ public:
     virtual ~Window() = default;
 
     virtual void SetCaption(std::string_view caption) = 0;
-    virtual void SetClientSize(int width, int height) = 0;
+    // The form's client size has changed: the window takes ClientAreaAt its
+    // density.
+    virtual void ClientSizeChanged() = 0;
     // A window on the screen stays there.
     virtual void SetBorderIcons(BorderIcons icons) = 0;
     virtual void SetColor(Color color) = 0;
@@ -138,6 +144,9 @@ public:
 protected:
     explicit Window(Form& form) : form_(form) {}
     Form& TheForm() const { return form_; }
+    // The client area at a density, in the screen's pixels: the layout's,
+    // scaled, and larger where a control needs it (a board of whole cells).
+    Rect ClientAreaAt(double density) const { return form_.ClientAreaAt(density); }
     // The player closes the window: the application terminates.
     void CloseRequested();
 
@@ -158,6 +167,19 @@ public:
     virtual void SetCaption(std::string_view caption) = 0;
 };
 
+// Where a grid's control lies, and its cells, at a density, in the screen's
+// pixels: cells of a whole number of pixels each, and the client area at
+// least as large as the layout's, scaled, and always large enough for every
+// cell, whole; the edge around it.
+struct GridGeometry {
+    int cell_width = 0;
+    int cell_height = 0;
+    int client_width = 0;  // the cells, then the grid's colour beyond them
+    int client_height = 0;
+    int edge = 0;  // the sunken edge's width, each side
+    Rect frame;    // the whole control, edge and all, in its window's client area
+};
+
 // The grid's control: a single sunken edge around a client area of cells,
 // which it puts on the screen from the core's picture of them, and the
 // keyboard focus, whose typed characters it hands to Typed.
@@ -172,8 +194,9 @@ public:
     // Device pixels per pixel of the layout where the grid paints: the
     // cells' picture is made in those pixels.
     virtual double Density() const = 0;
-    // The control's place and size in the window, in the layout's pixels.
-    virtual void SetBounds(const Rect& bounds) = 0;
+    // The control's place or size in the window has changed: it takes
+    // Geometry().
+    virtual void BoundsChanged() = 0;
     // The whole control is to be painted again, soon.
     virtual void Invalidate() = 0;
     // These parts of the cells (in the picture's pixels) are to be painted
@@ -187,9 +210,10 @@ public:
 protected:
     // What the core offers the toolkit's grid:
     const platform::StringGrid& Cells() const { return grid_; }
-    // A cell's size in the picture's pixels.
-    int CellWidth() const;
-    int CellHeight() const;
+    // Where the control and its cells lie, at its density.
+    GridGeometry Geometry() const;
+    // Where the layout puts the control, in the layout's pixels.
+    const Rect& LaidOut() const;
     // The grid's colour, 0xffRRGGBB, as the desktop shows it now.
     std::uint32_t Background() const;
     // Paints every cell that one of `rects` touches, row by row, the

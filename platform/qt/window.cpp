@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
+
 #include "platform/qt/qt_support.h"
 #include "platform/qt/toolkit.h"
 
@@ -115,7 +117,15 @@ public:
 
     void SetCaption(std::string_view caption) override { widget_.setWindowTitle(ToQString(caption)); }
 
-    void SetClientSize(int width, int height) override { widget_.resize(width, height); }
+    // In Qt's pixels, which Qt scales by the screen's density: as many as
+    // cover the client area there.
+    void ClientSizeChanged() override
+    {
+        const double density = widget_.devicePixelRatioF();
+        const Rect area = ClientAreaAt(density);
+        widget_.resize(static_cast<int>(std::ceil(area.Right / density - 0.01)),
+                       static_cast<int>(std::ceil(area.Bottom / density - 0.01)));
+    }
 
     void SetBorderIcons(BorderIcons icons) override
     {

@@ -74,3 +74,11 @@ void Toolkit::WaitAndProcess()
 }
 
 } // namespace platform::web
+
+// Called by the page: it is hidden, or shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_visible(int visible)
+{
+    using platform::web::Toolkit;
+    if (Toolkit* toolkit = Toolkit::Current())
+        toolkit->Post([toolkit, visible] { toolkit->PageVisible(visible != 0); });
+}

@@ -18,9 +18,6 @@ namespace platform::web {
 
 namespace {
 
-// The board's edge, each side, in the layout's pixels.
-constexpr int kEdge = 2;
-
 std::string CssOf(std::uint32_t rgb)
 {
     return "rgb(" + std::to_string(rgb >> 16 & 0xff) + ", " + std::to_string(rgb >> 8 & 0xff) + ", " +
@@ -52,11 +49,12 @@ public:
 
     static void DensityChanged()
     {
+        WindowsDensityChanged();
         for (Grid* grid : Live()) {
             grid->density_ = tela_page_density();
             grid->TextLooksChanged();
             grid->Place();
-            grid->PaintAll();
+            grid->Invalidate();
         }
     }
 
@@ -64,9 +62,8 @@ public:
 
     double Density() const override { return density_; }
 
-    void SetBounds(const Rect& bounds) override
+    void BoundsChanged() override
     {
-        bounds_ = bounds;
         Place();
         Invalidate();
     }
@@ -116,14 +113,13 @@ private:
         return *grids;
     }
 
-    int Scaled(int length) const { return static_cast<int>(std::lround(length * density_)); }
-
+    // The canvas of the client area in the screen's own pixels, and as large
+    // in the page's; the page's edge around it.
     void Place()
     {
-        const int width = std::max(bounds_.Right - bounds_.Left - 2 * kEdge, 0);
-        const int height = std::max(bounds_.Bottom - bounds_.Top - 2 * kEdge, 0);
-        tela_page_set_place(element_, bounds_.Left, bounds_.Top);
-        tela_page_size_canvas(element_, Scaled(width), Scaled(height), width, height);
+        const port::GridGeometry geometry = Geometry();
+        tela_page_set_place(element_, geometry.frame.Left / density_, geometry.frame.Top / density_);
+        tela_page_size_canvas(element_, geometry.client_width, geometry.client_height, density_);
     }
 
     void PaintAll()
@@ -161,7 +157,6 @@ private:
     int number_;
     int element_;
     double density_;
-    Rect bounds_{};
     std::vector<std::uint8_t> rgba_;
     bool full_paint_posted_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<char>();
@@ -177,7 +172,8 @@ std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& ap
 } // namespace platform::web
 
 // Called by the page: a character typed on the board, one UTF-16 unit at a
-// time; the screen's density has changed.
+// time; the browser gave the board's canvas another size; the screen's
+// density has changed.
 extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
 {
     using platform::web::Toolkit;
@@ -186,6 +182,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
     Toolkit::Current()->Post([grid, unit] {
         if (auto* control = platform::web::Grid::Numbered(grid))
             control->KeyTyped(static_cast<char16_t>(unit));
+    });
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_repaint(int grid)
+{
+    using platform::web::Toolkit;
+    if (Toolkit::Current() == nullptr)
+        return;
+    Toolkit::Current()->Post([grid] {
+        if (auto* control = platform::web::Grid::Numbered(grid))
+            control->Invalidate();
     });
 }
 

@@ -14,8 +14,9 @@ int tela_page_form();  // hidden until shown
 void tela_page_set_name(int element, const char* name);
 void tela_page_show_form(int form);
 void tela_page_set_title(const char* title);
-void tela_page_set_size(int element, int width, int height);
-void tela_page_set_place(int element, int left, int top);
+// In the page's pixels.
+void tela_page_set_size(int element, double width, double height);
+void tela_page_set_place(int element, double left, double top);
 // A colour as CSS names it ("rgb(…)" or one of the system's colours).
 void tela_page_set_colour(int element, const char* css);
 void tela_page_set_font(int element, const char* family, int pixels, int bold);
@@ -27,8 +28,9 @@ void tela_page_set_text(int element, const char* text);
 // The board: a canvas in the page's device pixels inside a sunken edge.
 int tela_page_grid(int form, int grid_number);
 double tela_page_density();
-// The canvas's size in device pixels, and its size in the layout's pixels.
-void tela_page_size_canvas(int grid, int device_width, int device_height, int width, int height);
+// The canvas's size in the screen's pixels, at `density` of them to a pixel
+// of the page's.
+void tela_page_size_canvas(int grid, int width, int height, double density);
 void tela_page_fill_canvas(int grid, const char* css);
 // Puts `width` × `height` RGBA pixels at (x, y) on the canvas.
 void tela_page_put_pixels(int grid, const std::uint8_t* rgba, int x, int y, int width, int height);

@@ -34,6 +34,9 @@ public:
     // The toolkit of the running program, for what the page hands over.
     static Toolkit* Current();
 
+    // While the page is hidden, the game holds still.
+    void PageVisible(bool visible) { visible ? ReleaseTimers() : HoldTimers(); }
+
 private:
     std::string title_;
     // What the page and the layer have handed over, in the order it came.
@@ -46,8 +49,8 @@ private:
 // that the page follows the system's light or dark colours as it changes.
 std::string Css(const Color& color);
 
-// The game area's element of a form, for the controls made in it.
-int ElementOf(port::Window& window);
+// The screen's density has changed: every window takes its size there.
+void WindowsDensityChanged();
 
 std::unique_ptr<port::Label> MakeLabel(platform::Label& label, int form);
 std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, int form);

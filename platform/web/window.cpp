@@ -3,6 +3,8 @@
 // title for its caption. The page never closes it: the game ends by its own
 // rules.
 
+#include <vector>
+
 #include "platform/web/page.h"
 #include "platform/web/toolkit.h"
 
@@ -16,15 +18,33 @@ public:
         : port::Window(form), application_(application), element_(tela_page_form())
     {
         tela_page_set_name(element_, form.Name().c_str());
+        Live().push_back(this);
     }
 
-    ~Window() override { tela_page_forget(element_); }
+    ~Window() override
+    {
+        std::erase(Live(), this);
+        tela_page_forget(element_);
+    }
 
-    int Element() const { return element_; }
+    // The windows on the page. Never destroyed: the page may call after the
+    // program's statics have gone.
+    static std::vector<Window*>& Live()
+    {
+        static auto* windows = new std::vector<Window*>;
+        return *windows;
+    }
 
     void SetCaption(std::string_view caption) override { tela_page_set_title(std::string(caption).c_str()); }
 
-    void SetClientSize(int width, int height) override { tela_page_set_size(element_, width, height); }
+    // In the page's pixels, which the browser scales by the screen's density:
+    // as many as make the client area there.
+    void ClientSizeChanged() override
+    {
+        const double density = tela_page_density();
+        const Rect area = ClientAreaAt(density);
+        tela_page_set_size(element_, area.Right / density, area.Bottom / density);
+    }
 
     // The browser's window has its own buttons.
     void SetBorderIcons(BorderIcons /*icons*/) override {}
@@ -49,7 +69,11 @@ private:
 
 } // namespace
 
-int ElementOf(port::Window& window) { return static_cast<Window&>(window).Element(); }
+void WindowsDensityChanged()
+{
+    for (Window* window : Window::Live())
+        window->ClientSizeChanged();
+}
 
 std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form) { return std::make_unique<Window>(form, App()); }
 

@@ -1,6 +1,6 @@
-// The grid's control as a window of the system's: a sunken edge, 2 pixels
-// at 96 dots per inch, around a client area of cells, painted from the
-// core's picture of them. The edge is the grid's own, drawn as the
+// The grid's control as a window of the system's: a sunken edge around a
+// client area of cells, painted from the core's picture of them, where the
+// core's geometry puts them. The edge is the grid's own, drawn as the
 // desktop's client edge is, so that it grows with the screen's density as
 // the rest of the layout does.
 
@@ -15,9 +15,6 @@
 namespace platform::win32 {
 
 namespace {
-
-// The board's edge, each side, at 96 dots per inch.
-constexpr int kEdge = 2;
 
 // The rectangles of a region, as GDI keeps it.
 std::vector<Rect> RectsOf(HRGN region)
@@ -93,11 +90,7 @@ public:
 
     double Density() const override { return FormDpi() / 96.0; }
 
-    void SetBounds(const Rect& bounds) override
-    {
-        bounds_ = bounds;
-        Place();
-    }
+    void BoundsChanged() override { Place(); }
 
     void Invalidate() override { InvalidateRect(Handle(), nullptr, FALSE); }
 
@@ -156,7 +149,7 @@ protected:
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted: nothing is cleared first, nothing flickers
         case WM_NCCALCSIZE: {
-            const int edge = Scale(kEdge, FormDpi());
+            const int edge = Geometry().edge;
             RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
             InflateRect(&client, -edge, -edge);
             return 0;
@@ -188,7 +181,7 @@ private:
         RECT rect;
         GetWindowRect(Handle(), &rect);
         OffsetRect(&rect, -rect.left, -rect.top);
-        const int edge = Scale(kEdge, FormDpi());
+        const int edge = Geometry().edge;
         struct Line {
             int depth;
             int top_left;
@@ -212,9 +205,8 @@ private:
 
     void Place()
     {
-        const UINT dpi = FormDpi();
-        SetWindowPos(Handle(), nullptr, Scale(bounds_.Left, dpi), Scale(bounds_.Top, dpi),
-                     Scale(bounds_.Right - bounds_.Left, dpi), Scale(bounds_.Bottom - bounds_.Top, dpi),
+        const Rect frame = Geometry().frame;
+        SetWindowPos(Handle(), nullptr, frame.Left, frame.Top, frame.Right - frame.Left, frame.Bottom - frame.Top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
@@ -226,8 +218,9 @@ private:
         const Painting painting(Handle());
         const HDC dc = painting.Dc();
 
-        const int cells_width = Cells().ColCount() * CellWidth();
-        const int cells_height = Cells().RowCount() * CellHeight();
+        const port::GridGeometry geometry = Geometry();
+        const int cells_width = Cells().ColCount() * geometry.cell_width;
+        const int cells_height = Cells().RowCount() * geometry.cell_height;
         std::vector<Rect> cells;
         for (const Rect& rect : rects) {
             const Rect inside{rect.Left, rect.Top, std::min(rect.Right, cells_width),
@@ -258,7 +251,6 @@ private:
         }
     }
 
-    Rect bounds_{};  // at 96 dots per inch
     OwnedFont text_font_;
 };
 

@@ -75,7 +75,7 @@ public:
     void Remove(Control& control) { std::erase(controls_, &control); }
 
     void SetCaption(std::string_view caption) override;
-    void SetClientSize(int width, int height) override;
+    void ClientSizeChanged() override;
     void SetBorderIcons(BorderIcons icons) override;
     void SetColor(Color color) override;
     void SetFont(const Font& font) override;
@@ -95,8 +95,6 @@ private:
     // While the player moves or sizes the window, or has its menu open.
     std::optional<SystemLoopScope> system_loop_;
     UINT dpi_ = 96;
-    int client_width_ = 0;  // at 96 dots per inch
-    int client_height_ = 0;
     Color color_ = clBtnFace;
     Font font_;
     bool shown_ = false;

@@ -44,20 +44,20 @@ FormWindow::~FormWindow() = default;
 
 void FormWindow::SetCaption(std::string_view caption) { SetWindowTextW(Handle(), Wide(caption).c_str()); }
 
-void FormWindow::SetClientSize(int width, int height)
-{
-    client_width_ = width;
-    client_height_ = height;
-    ApplyClientSize();
-}
+void FormWindow::ClientSizeChanged() { ApplyClientSize(); }
 
+// The window's frame as it is, around the client area the layout needs:
+// the frame's own size is the system's, which need not be what it would
+// compute for a density (Wine keeps its frames at 96 dots per inch).
 void FormWindow::ApplyClientSize()
 {
-    RECT frame{0, 0, Scale(client_width_, dpi_), Scale(client_height_, dpi_)};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_EXSTYLE)), dpi_);
-    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const Rect area = ClientAreaAt(dpi_ / 96.0);
+    RECT window;
+    RECT client;
+    GetWindowRect(Handle(), &window);
+    GetClientRect(Handle(), &client);
+    SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + area.Right - client.right,
+                 window.bottom - window.top + area.Bottom - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::SetBorderIcons(BorderIcons icons)
@@ -144,9 +144,13 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
         dpi_ = HIWORD(w);
         for (Control* control : controls_)
             control->ChangeDpi(dpi_);
+        // The place the system suggests, and the size the layout needs at
+        // the new density: the suggestion's, or more for a board of whole
+        // cells.
         const RECT* suggested = reinterpret_cast<const RECT*>(l);
         SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ApplyClientSize();
         return 0;
     }
     case WM_SYSCOLORCHANGE:

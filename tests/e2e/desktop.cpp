@@ -395,20 +395,22 @@ std::string Board::Dump() const
     return text.str();
 }
 
-Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered, int scale)
+namespace {
+
+// The board of cells `size` pixels square from `origin` on the screen; a
+// cell outside the window's client area, cut off, is '?'.
+Board ReadCells(const QImage& screen, const QRect& client, QPoint origin, int size, const std::optional<QRect>& covered)
 {
     Board board;
     for (int row = 0; row < kRows; ++row) {
         std::string line;
         for (int column = 0; column < kColumns; ++column) {
-            const int size = kCell * scale;
-            const QRect cell(client.x() + scale * kCellsLeft + size * column, client.y() + scale * kCellsTop + size * row,
-                             size, size);
+            const QRect cell(origin.x() + size * column, origin.y() + size * row, size, size);
             if (covered && covered->intersects(cell)) {
                 line += ' ';
                 continue;
             }
-            if (!screen.rect().contains(cell)) {
+            if (!screen.rect().contains(cell) || !client.contains(cell)) {
                 line += '?';
                 continue;
             }
@@ -431,6 +433,26 @@ Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<Q
         board.rows.push_back(line);
     }
     return board;
+}
+
+} // namespace
+
+Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered, int scale)
+{
+    const QPoint origin = client.topLeft() + QPoint(scale * kCellsLeft, scale * kCellsTop);
+    return ReadCells(screen, client, origin, kCell * scale, covered);
+}
+
+Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
+{
+    // The car's top cell: the topmost red pixels, their leftmost.
+    for (int y = client.top(); y <= client.bottom(); ++y) {
+        for (int x = client.left(); x <= client.right(); ++x) {
+            if ((screen.pixel(x, y) & 0xffffff) == 0xff0000)
+                return ReadCells(screen, client, QPoint(x - 15 * size, y - 61 * size), size, std::nullopt);
+        }
+    }
+    return Board{std::vector<std::string>(kRows, std::string(kColumns, '?'))};
 }
 
 } // namespace e2e

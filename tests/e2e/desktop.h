@@ -139,5 +139,10 @@ struct Board {
 
 Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<QRect>& covered = {},
                 int scale = 1);
+// Where the layout's lengths come to fractions of the screen's pixels, the
+// cells are `size` pixels square wherever the window puts them: the board is
+// found from the player's car at its start (its top cell in column 15, row
+// 61). Every cell that is not inside the window's client area is '?'.
+Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size);
 
 } // namespace e2e

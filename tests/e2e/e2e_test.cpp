@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -402,6 +403,34 @@ TEST(EndToEndAtTwiceTheDensity, TheLayoutDoublesAndEveryCellIsASolidSixteenPixel
     }
     EXPECT_GT(title_ink, 4 * 40);
     EXPECT_GT(score_ink, 4 * 10);
+}
+
+// Densities at which the layout's 8-pixel cells come to fractions of the
+// screen's pixels (110 and 120 %: 8.8 and 9.6): every cell is a whole square
+// of one size (9 and 10 pixels), and the window holds the whole board, its
+// last row of cells too, though 65 rows of them need more than the layout's
+// board, scaled, has.
+TEST(EndToEndAtFractionalDensities, EveryCellIsAWholeSquareOfOneSizeAndTheBoardIsWhole)
+{
+    for (const double scale : {1.1, 1.2}) {
+        SCOPED_TRACE(scale);
+        const Desktop desktop(QSize(1024, 1024));
+        const e2e::Session session(desktop, scale);
+        Game game(desktop, session.GameLaunch());
+        const QString window = game.WaitForWindow();
+        ASSERT_FALSE(window.isEmpty());
+        const QRect client = desktop.ClientRect(window);
+        const int size = static_cast<int>(std::lround(8 * scale));
+        Board board;
+        e2e::WaitUntil(
+            [&] {
+                board = e2e::ReadBoardFromTheCar(desktop.Screenshot(), client, size);
+                return board.CarColumn() == 15 && board.Count('?') == 0;
+            },
+            10000, 50);
+        EXPECT_EQ(board.Count('?'), 0) << board.Dump();
+        EXPECT_EQ(CellsOf(board, 'C'), kStartCar) << board.Dump();
+    }
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoInOneLineAndFails)

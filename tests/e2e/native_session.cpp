@@ -5,7 +5,7 @@
 
 namespace e2e {
 
-Session::Session(const Desktop& desktop, int scale) : desktop_(desktop), scale_(scale) {}
+Session::Session(const Desktop& desktop, double scale) : desktop_(desktop), scale_(scale) {}
 
 Session::~Session() = default;
 

@@ -12,7 +12,7 @@ class Session {
 public:
     // Makes the system ready to run the game on this desktop, whose screen
     // has `scale` times 96 dots per inch; undoes it at the end.
-    explicit Session(const Desktop& desktop, int scale = 1);
+    explicit Session(const Desktop& desktop, double scale = 1);
     ~Session();
 
     Session(const Session&) = delete;
@@ -29,7 +29,7 @@ public:
 private:
     // The Linux program needs nothing of the desktop; Wine's server does.
     [[maybe_unused]] const Desktop& desktop_;
-    int scale_;
+    double scale_;
 };
 
 } // namespace e2e

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace e2e {
@@ -60,13 +61,13 @@ int StatusInWine(const Desktop& desktop, const QString& program, const QStringLi
     return RunToTheEnd(process, desktop, program, arguments) ? process.exitCode() : -1;
 }
 
-Session::Session(const Desktop& desktop, int scale) : desktop_(desktop), scale_(scale)
+Session::Session(const Desktop& desktop, double scale) : desktop_(desktop), scale_(scale)
 {
     // One prefix serves the tests one at a time: its Wine server keeps the
     // display it first met until it ends, which it does after each test.
     RunInWine(desktop, "wineboot", {"--init"});
     RunInWine(desktop, "wine", {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                           QString::number(96 * scale), "/f"});
+                           QString::number(std::lround(96 * scale)), "/f"});
 }
 
 Session::~Session()

@@ -25,13 +25,18 @@ function testSite() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "tela-layer-tests-"));
   fs.cpSync(site, folder, { recursive: true });
   fs.rmSync(path.join(folder, "service-worker.js"));
-  for (const file of ["tela.js", "tela.wasm"]) fs.rmSync(path.join(folder, file));
+  for (const file of fs.readdirSync(folder).filter(name => /^tela\..*\.(js|wasm)$/.test(name)))
+    fs.rmSync(path.join(folder, file));
   for (const file of ["tela_tests.js", "tela_tests.wasm"]) fs.copyFileSync(path.join(program, file), path.join(folder, file));
   const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
-  const loaded = 'script.src = "tela.js";';
-  assert.ok(page.includes(loaded), "the page loads the game's program");
+  assert.match(page, /data-program="[^"]+" data-wasm="[^"]+"/, "the page names the game's program");
   fs.writeFileSync(path.join(folder, "index.html"),
-    page.replace(loaded, 'Object.assign(Module, telaTests.module); script.src = "tela_tests.js";'));
+    page.replace(/data-program="[^"]+" data-wasm="[^"]+"/, 'data-program="tela_tests.js" data-wasm="tela_tests.wasm"'));
+  const script = fs.readdirSync(folder).find(name => /^page\..*\.js$/.test(name));
+  const code = fs.readFileSync(path.join(folder, script), "utf8");
+  const loading = "loader.src = script.dataset.program;";
+  assert.ok(code.includes(loading), "the page's script loads the program");
+  fs.writeFileSync(path.join(folder, script), code.replace(loading, `Object.assign(Module, telaTests.module); ${loading}`));
   return folder;
 }
 
@@ -77,9 +82,11 @@ test("the rules' and the layer's tests, in the game's page in Chromium", { timeo
       page.screenshot({ clip: { x, y, width: w, height: h }, encoding: "base64" }));
     await page.exposeFunction("telaDriverPress", key => page.keyboard.press(key));
     await page.exposeFunction("telaDriverClick", (x, y) => page.mouse.click(x, y));
-    // As a zoom does: the density, and the page's width in its pixels.
+    // The screen's density, in a window with room for the whole game at
+    // its own size, and a little wider at each density, as the browser
+    // tells a page of a change of density with a change of its size.
     await page.exposeFunction("telaDriverDensity", density =>
-      page.setViewport({ width: Math.round(width / density), height: 720, deviceScaleFactor: density }));
+      page.setViewport({ width: width + Math.round(10 * density), height: 720, deviceScaleFactor: density }));
     await page.evaluateOnNewDocument(inThePage, options);
     page.on("console", message => {
       lines.push(message.text());

@@ -304,7 +304,7 @@ for (const browserCase of browsers) {
     test("a site missing a file says so in plain words", async () => {
       const broken = fs.mkdtempSync(path.join(os.tmpdir(), "tela-site-"));
       fs.cpSync(site, broken, { recursive: true });
-      fs.rmSync(path.join(broken, "tela.wasm"));
+      fs.rmSync(path.join(broken, fs.readdirSync(broken).find(name => /^tela\..*\.wasm$/.test(name))));
       fs.rmSync(path.join(broken, "service-worker.js"));
       const own = await serve(broken);
       try {

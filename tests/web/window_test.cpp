@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ EM_ASYNC_JS(void, tela_tests_press, (const char* key), { await telaDriverPress(U
 EM_JS(int, tela_tests_form_left, (), { return Math.round(telaTests.element('tela').getBoundingClientRect().left); });
 EM_JS(int, tela_tests_form_top, (), { return Math.round(telaTests.element('tela').getBoundingClientRect().top); });
 
+EM_JS(double, tela_tests_density, (), { return devicePixelRatio; });
+
 EM_JS(int, tela_tests_canvas_width, (), { return telaTests.element('mat').querySelector('canvas').width; });
 EM_JS(int, tela_tests_canvas_height, (), { return telaTests.element('mat').querySelector('canvas').height; });
 
@@ -28,6 +31,13 @@ EM_JS(int, tela_tests_canvas_height, (), { return telaTests.element('mat').query
 EM_JS(int, tela_tests_canvas_pixel, (int x, int y), {
     const [r, g, b] = telaTests.element('mat').querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
     return r << 16 | g << 8 | b;
+});
+
+EM_JS(int, tela_tests_board_inside_window, (), {
+    const canvas = telaTests.element('mat').querySelector('canvas').getBoundingClientRect();
+    const form = telaTests.element('tela').getBoundingClientRect();
+    return canvas.left >= form.left && canvas.top >= form.top && canvas.right <= form.right &&
+           canvas.bottom <= form.bottom;
 });
 
 EM_JS(int, tela_tests_board_has_focus, (), {
@@ -41,21 +51,34 @@ using tests::WindowTest;
 
 constexpr int kRed = 0xff0000;
 
-// At 125 and 150 % a cell is 10 and 12 of the screen's pixels, never a
+// At any density a cell is a whole number of the screen's pixels, never a
 // blend of two cells' colours: the car's top cell is red exactly to its
-// edges, and its neighbours are not.
+// edges, and its neighbours are not; and the canvas, of the screen's own
+// pixels (or one more, as the browser gives it), holds every row whole.
 TEST_F(WindowTest, BoardIsDrawnInTheScreensOwnPixelsAtEachDensity)
 {
     ShowAndWaitForFirstPaint();
-    for (const double density : {1.25, 1.5, 2.0, 3.0, 1.0}) {
-        SCOPED_TRACE(density);
-        tela_tests_set_density(density);
+    for (const double zoom : {1.25, 1.5, 2.0, 3.0, 0.5, 0.67, 0.8, 0.9, 1.1, 1.2, 1.333, 1.75, 2.625, 1.0}) {
+        SCOPED_TRACE(zoom);
+        tela_tests_set_density(zoom);
+        // As the page has it, which may be the zoom less a rounding error.
+        const double density = tela_tests_density();
         const int cell = static_cast<int>(std::lround(8 * density));
+        // The board's client area: its 263 x 535 less its edge of 2 each side, in
+        // whole pixels, or more where the cells need it.
+        const long edge = std::max(1L, std::lround(2 * density));
+        const long width = std::max(std::lround(263 * density) - 2 * edge, 30L * cell);
+        const long height = std::max(std::lround(535 * density) - 2 * edge, 65L * cell);
         ASSERT_TRUE(tests::RunUntil([&] {
-            return tela_tests_canvas_width() == std::lround(259 * density) &&
-                   tela_tests_canvas_pixel(15 * cell, 61 * cell) == kRed;
+            return tela_tests_canvas_width() >= width && tela_tests_canvas_pixel(15 * cell, 61 * cell) == kRed;
         })) << "canvas " << tela_tests_canvas_width() << " x " << tela_tests_canvas_height();
-        EXPECT_EQ(tela_tests_canvas_height(), std::lround(531 * density));
+        EXPECT_LE(tela_tests_canvas_width(), width + 1);
+        EXPECT_GE(tela_tests_canvas_height(), height);
+        EXPECT_LE(tela_tests_canvas_height(), height + 1);
+        EXPECT_TRUE(tela_tests_board_inside_window()) << "the board is cut by the window's edge";
+        // The wheels in the bottom row, to the canvas's last row of cells.
+        EXPECT_EQ(tela_tests_canvas_pixel(14 * cell, 65 * cell - 1), kRed);
+        EXPECT_EQ(tela_tests_canvas_pixel(17 * cell - 1, 65 * cell - 1), kRed);
 
         const int left = 15 * cell;
         const int top = 61 * cell;
@@ -70,10 +93,11 @@ TEST_F(WindowTest, BoardIsDrawnInTheScreensOwnPixelsAtEachDensity)
     }
 }
 
-// The board has the keyboard when the game shows, keeps it through clicks on
-// the game's area, and gets it back from the page with a click on the game;
-// the player's keys, from the browser's own keyboard, reach it.
-TEST_F(WindowTest, BoardHasTheKeyboardAndGetsItBackWithAClickOnTheGame)
+// The board has the keyboard when the game shows and keeps it through clicks
+// on the game's area; the player's keys, from the browser's own keyboard,
+// reach it wherever on the page the focus is: the page has nothing else
+// that takes keys.
+TEST_F(WindowTest, KeysReachTheBoardWhereverThePageHasTheFocus)
 {
     ShowAndWaitForFirstPaint();
     std::u16string typed;
@@ -90,12 +114,15 @@ TEST_F(WindowTest, BoardHasTheKeyboardAndGetsItBackWithAClickOnTheGame)
 
     tela_tests_click(left + 200, top + 575);  // on the page, below the game
     tela_tests_press("a");
-    tests::RunFor(50);
-    EXPECT_EQ(typed, u"d") << "a key typed on the page reached the board";
+    ASSERT_TRUE(tests::RunUntil([&] { return typed == u"da"; })) << "a key typed after a click beside the game";
+    tela_tests_press("Tab");
+    tela_tests_press("Tab");
+    tela_tests_press("D");
+    ASSERT_TRUE(tests::RunUntil([&] { return typed == u"daD"; })) << "a key typed after the focus went on";
 
     tela_tests_click(left + 10, top + 300);
     tela_tests_press("A");
-    ASSERT_TRUE(tests::RunUntil([&] { return typed == u"dA"; }));
+    ASSERT_TRUE(tests::RunUntil([&] { return typed == u"daDA"; }));
     EXPECT_TRUE(tela_tests_board_has_focus());
 }
 

@@ -95,20 +95,27 @@ TEST_F(WindowTest, BoardHasTheKeyboardFocusWhenTheWindowIsActiveAndAgainAfterItC
 
 // The screen's density changes while the game runs (the window is moved to
 // another screen, or the setting changed): the window takes the size the
-// system offers, and the layout, board edge and cells and all, is drawn at
-// the new density.
+// system offers, or more where the board needs it, and the layout, board
+// edge and cells and all, is drawn at the new density: every cell a whole
+// square of one size, the board whole.
 TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
 {
     struct DensityCase {
         UINT dpi;
-        int cell;            // the side of a cell, in pixels
-        platform::Rect board;  // the layout's 58, 17, 263 x 535, scaled
-        POINT cells;         // where the cells begin, inside the board's edge
+        int cell;              // the side of a cell, in pixels
+        platform::Rect board;  // the layout's 58, 17, 263 x 535, scaled, or more for whole cells
+        POINT cells;           // where the cells begin, inside the board's edge
+        SIZE client;           // the window's client area
     };
     const DensityCase cases[] = {
-        {120, 10, {73, 21, 73 + 329, 21 + 669}, {73 + 3, 21 + 3}},  // 125 %, the commonest on laptops
-        {144, 12, {87, 26, 87 + 395, 26 + 803}, {87 + 3, 26 + 3}},
-        {192, 16, {116, 34, 116 + 526, 34 + 1070}, {116 + 4, 34 + 4}},
+        {120, 10, {73, 21, 73 + 329, 21 + 669}, {73 + 3, 21 + 3}, {473, 700}},  // 125 %, the commonest on laptops
+        {144, 12, {87, 26, 87 + 395, 26 + 803}, {87 + 3, 26 + 3}, {567, 840}},
+        {192, 16, {116, 34, 116 + 526, 34 + 1070}, {116 + 4, 34 + 4}, {756, 1120}},
+        // Cells of 8.83 pixels become 9, which the board's 587 hold.
+        {106, 9, {64, 19, 64 + 290, 19 + 591}, {64 + 2, 19 + 2}, {417, 618}},
+        // Cells of 9.58 pixels become 10: 650 for 65 rows, where the board's
+        // client area, scaled, has 637; the board and the window grow by 13.
+        {115, 10, {69, 20, 69 + 315, 20 + 654}, {69 + 2, 20 + 2}, {453, 684}},
     };
     window->Show();
     const HWND form = HandleOf(*window);
@@ -126,8 +133,8 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
         tests::RunFor(50);
 
         const tests::Picture picture = tests::Grab(*window);
-        EXPECT_EQ(picture.width, MulDiv(378, static_cast<int>(density.dpi), 96));
-        EXPECT_EQ(picture.height, MulDiv(560, static_cast<int>(density.dpi), 96));
+        EXPECT_EQ(picture.width, density.client.cx);
+        EXPECT_EQ(picture.height, density.client.cy);
         EXPECT_EQ(tests::BoundsOf(window->mat), density.board);
         EXPECT_EQ(tests::BoundsOf(window->Label2).Left, MulDiv(8, static_cast<int>(density.dpi), 96));
         POINT origin{0, 0};
@@ -135,8 +142,8 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
         EXPECT_EQ(origin.x, density.cells.x) << "the board's edge grows with the density too";
         EXPECT_EQ(origin.y, density.cells.y);
 
-        for (int row = 59; row < 65; ++row) {
-            for (int column = 12; column < 19; ++column) {
+        for (int row = 0; row < 65; ++row) {
+            for (int column = 0; column < 30; ++column) {
                 const std::uint32_t expected = window->mat.Cells(column, row) == "C" ? 0xffff0000u : 0xffc0c0c0u;
                 for (int y = 0; y < density.cell; ++y) {
                     for (int x = 0; x < density.cell; ++x) {

@@ -1,0 +1,366 @@
+// The page's side of the game: the elements the program makes, known by
+// number; keys, taps and changes of density and size passed on to it; the
+// game held still while the page is hidden; the box; the end. Anything that
+// keeps the game from starting, or stops it, is said in plain words.
+"use strict";
+
+(() => {
+  const script = document.currentScript;
+  const stage = document.getElementById("stage");
+  const area = document.getElementById("tela");
+  const notice = document.getElementById("notice");
+  const box = document.getElementById("box");
+  const touch = document.getElementById("touch");
+
+  // The program's functions, once it runs.
+  const program = name => (telaPage.started && typeof Module[name] === "function" ? Module[name] : () => {});
+
+  const telaPage = {
+    area,
+    elements: [null],
+    waiting: null,
+    started: false,
+    stopped: false,
+    over: false,
+    zoom: 1,
+
+    say(text) { notice.textContent = text; },
+
+    // The game stops for good: one plain line in its place says why.
+    stop(why) {
+      if (this.stopped || this.over) return;
+      this.stopped = true;
+      area.hidden = true;
+      touch.classList.remove("shown");
+      if (box.open) box.close();
+      this.say(this.started
+        ? `tela stopped: ${why}. Reload the page to start again.`
+        : `tela cannot start: ${why}. Reload the page to try again.`);
+    },
+
+    keep(element) { this.elements.push(element); return this.elements.length - 1; },
+    get(number) { return this.elements[number]; },
+    // Once the game is over its last board stays on the page, as the
+    // desktop's window stays until it is closed, and goes when the program
+    // makes a window again.
+    remains: [],
+    forget(number) {
+      const element = this.elements[number];
+      if (element && this.over) this.remains.push(element);
+      else if (element) element.remove();
+      this.elements[number] = null;
+      this.grids = this.grids.filter(grid => grid.canvas.isConnected && grid.element !== element);
+    },
+    begin() {
+      if (!this.over) return;
+      for (const element of this.remains) element.remove();
+      this.remains = [];
+      this.over = false;
+      this.say("");
+    },
+
+    // Wakes the program's loop where it waits for the page.
+    wake() { const waiting = this.waiting; this.waiting = null; if (waiting) waiting(); },
+
+    form() {
+      const form = document.createElement("div");
+      form.className = "form";
+      form.hidden = true;
+      area.append(form);
+      // A click anywhere on the game gives the board the keyboard back.
+      form.addEventListener("mousedown", event => {
+        event.preventDefault();
+        form.querySelector("canvas")?.focus();
+      });
+      return form;
+    },
+
+    showForm(form) {
+      form.hidden = false;
+      form.querySelector("canvas")?.focus();
+      this.fit();
+    },
+
+    setSize(form, width, height) {
+      form.style.width = `${width}px`;
+      form.style.height = `${height}px`;
+      if (!form.hidden) this.fit();
+    },
+
+    // The layout's face where the machine has it; else the face with the
+    // desktop's common widths, else the browser's sans-serif.
+    setFont(element, family, pixels, bold) {
+      const style = element.style;
+      style.fontFamily = `${JSON.stringify(family)}, "Liberation Sans", Arial, sans-serif`;
+      style.fontSize = `${pixels}px`;
+      style.fontWeight = bold ? "bold" : "normal";
+      // The desktop's text is hinted: each digit advances a whole pixel. The
+      // browser places glyphs at fractions of one, and the score's six digits
+      // would come a pixel or two wider, against the board; its digits keep
+      // the desktop's whole-pixel advance.
+      const measure = document.createElement("canvas").getContext("2d");
+      measure.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      const advance = measure.measureText("0").width;
+      style.letterSpacing = `${(Math.round(advance) - advance).toFixed(3)}px`;
+    },
+
+    // The boards, each a canvas and the program's number for it.
+    grids: [],
+    grid(form, number) {
+      const element = document.createElement("div");
+      element.className = "grid";
+      const canvas = document.createElement("canvas");
+      canvas.tabIndex = 0;
+      canvas.setAttribute("aria-label", "the board: A and D steer");
+      element.append(canvas);
+      form.append(element);
+      this.grids.push({ element, canvas, number });
+      // The browser says how many of the screen's pixels it gives the canvas:
+      // where that is a pixel or two more than the program's count, the
+      // canvas takes them, and the program paints it anew, one of its pixels
+      // to one of the screen's. (A count far from the program's is not the
+      // screen's: some browsers' emulation of a density says so.)
+      if (typeof ResizeObserver === "function") {
+        new ResizeObserver(entries => {
+          const size = entries[0].devicePixelContentBoxSize?.[0];
+          if (!size) return;
+          canvas.screen = { width: size.inlineSize, height: size.blockSize };
+          if (this.fitCanvas(canvas)) {
+            program("_tela_web_repaint")(number);
+            this.wake();
+          }
+        }).observe(canvas, { box: "device-pixel-content-box" });
+      }
+      return element;
+    },
+
+    // The canvas holds `width` x `height` of the screen's pixels, at
+    // `density` of them to one of the page's pixels in the game's area.
+    sizeCanvas(canvas, width, height, density) {
+      canvas.style.width = `${width / density}px`;
+      canvas.style.height = `${height / density}px`;
+      canvas.wanted = { width, height };
+      canvas.width = width;
+      canvas.height = height;
+      this.fitCanvas(canvas);
+    },
+    // Takes the screen's count of pixels where it is the program's or one
+    // or two more (the browser rounds the canvas's place and size to its
+    // pixels); says whether the canvas changed.
+    fitCanvas(canvas) {
+      const { wanted, screen } = canvas;
+      if (!wanted || !screen) return false;
+      const near = (have, want) => have >= want && have <= want + 2;
+      const width = near(screen.width, wanted.width) ? screen.width : wanted.width;
+      const height = near(screen.height, wanted.height) ? screen.height : wanted.height;
+      if (canvas.width === width && canvas.height === height) return false;
+      canvas.width = width;
+      canvas.height = height;
+      return true;
+    },
+
+    // The screen's pixels to one of the page's in the game's area: the
+    // screen's density, less where the game is scaled down to fit.
+    density() { return (window.devicePixelRatio || 1) * this.zoom; },
+
+    // Where the window (the browser's, a phone's) is smaller than the game,
+    // the game takes a smaller density and fits whole, its cells still
+    // whole pixels; never more than its own size.
+    fit() {
+      const form = area.querySelector(".form:not([hidden])");
+      if (!form) return;
+      const width = parseFloat(form.style.width);
+      const height = parseFloat(form.style.height);
+      if (!width || !height) return;
+      const room = stage.getBoundingClientRect();
+      const margin = 16;  // #tela's padding, above and below
+      const zoom = Math.max(0.25, Math.min(1, room.width / width, (room.height - margin) / height));
+      if (Math.abs(zoom - this.zoom) < 0.001) return;
+      this.zoom = zoom;
+      area.style.zoom = zoom === 1 ? "" : zoom;
+      program("_tela_web_density_changed")();
+      this.wake();
+    },
+
+    // A character typed for the board, one UTF-16 unit at a time.
+    type(grid, text) {
+      for (let i = 0; i < text.length; ++i) program("_tela_web_typed")(grid, text.charCodeAt(i));
+      this.wake();
+    },
+
+    // The board that keys go to: the one typed on, or else the shown game's.
+    keyboardGrid(target) {
+      const own = this.grids.find(grid => grid.canvas === target);
+      if (own) return own.number;
+      const shown = this.grids.filter(grid => !grid.element.closest(".form").hidden);
+      return shown.length > 0 ? shown[shown.length - 1].number : null;
+    },
+
+    // 0xRRGGBB of a CSS colour as the page shows it now. Each is worked out
+    // once (the board asks at every repaint), and again when the system
+    // changes between light and dark.
+    colours: new Map(),
+    rgb(css) {
+      let value = this.colours.get(css);
+      if (value === undefined) {
+        const probe = document.createElement("i");
+        probe.style.color = css;
+        document.body.append(probe);
+        const [r, g, b] = getComputedStyle(probe).color.match(/\d+/g).map(Number);
+        probe.remove();
+        value = r << 16 | g << 8 | b;
+        this.colours.set(css, value);
+      }
+      return value;
+    },
+
+    // A cell holding `text`, drawn on its background in the board's font.
+    textCell(canvas, text, width, height, background, pen) {
+      const cell = document.createElement("canvas");
+      cell.width = width;
+      cell.height = height;
+      const context = cell.getContext("2d");
+      context.fillStyle = background;
+      context.fillRect(0, 0, width, height);
+      context.font = getComputedStyle(canvas).font;
+      context.fillStyle = pen;
+      context.textBaseline = "top";
+      context.fillText(text, 2, 2);
+      return context.getImageData(0, 0, width, height).data;
+    },
+
+    messageBox(text, caption, errorSign) {
+      document.getElementById("box-caption").textContent = caption;
+      const line = document.getElementById("box-text");
+      line.textContent = text;
+      line.className = errorSign ? "error" : "";
+      return new Promise(resolve => {
+        box.addEventListener("close", () => {
+          area.querySelector(".form:not([hidden]) canvas")?.focus();
+          resolve();
+        }, { once: true });
+        box.showModal();
+        box.querySelector("button").focus();
+      });
+    },
+
+    ended() {
+      this.over = true;
+      touch.classList.remove("shown");
+      this.say("The game is over. Reload the page to play a new one.");
+    },
+  };
+  window.telaPage = telaPage;
+
+  // What stops the program says so on the page: an error in its script or
+  // a trap in it, however it reaches the page.
+  const why = error => {
+    const message = String(error?.message ?? error ?? "").split("\n")[0].trim();
+    return message ? `an error in the game (${message})` : "an error in the game";
+  };
+  addEventListener("error", event => telaPage.stop(why(event.error ?? event.message)));
+  addEventListener("unhandledrejection", event => telaPage.stop(why(event.reason)));
+
+  // Characters typed anywhere on the page go to the board, as on the
+  // desktop, where the board is the window's only control: without Ctrl,
+  // Alt or Meta, each UTF-16 unit on its own, held keys repeating. Keys that
+  // type nothing pass by; the box, while open, has the keyboard.
+  const named = { Enter: "\r", Backspace: "\b", Escape: "\x1b" };
+  document.addEventListener("keydown", event => {
+    if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (box.open || telaPage.over || telaPage.stopped) return;
+    const typed = [...event.key].length === 1 ? event.key : named[event.key];
+    const grid = telaPage.keyboardGrid(event.target);
+    if (typed === undefined || grid === null) return;
+    event.preventDefault();
+    telaPage.type(grid, typed);
+  });
+
+  // On a touch screen, A and D as buttons beside the game, large enough for
+  // a thumb: a press types the letter as its key does, a held press repeats
+  // as a held key does.
+  const kFirstRepeatMs = 400;
+  const kRepeatMs = 50;
+  for (const button of touch.querySelectorAll("button")) {
+    let repeat = 0;
+    const release = () => { clearTimeout(repeat); repeat = 0; };
+    button.addEventListener("pointerdown", event => {
+      event.preventDefault();
+      button.setPointerCapture(event.pointerId);
+      release();
+      const press = delay => {
+        const grid = telaPage.keyboardGrid(null);
+        if (grid !== null && !box.open && !telaPage.over && !telaPage.stopped) telaPage.type(grid, button.dataset.key);
+        repeat = setTimeout(() => press(kRepeatMs), delay);
+      };
+      press(kFirstRepeatMs);
+    });
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, release);
+    button.addEventListener("contextmenu", event => event.preventDefault());
+  }
+  const coarse = matchMedia("(pointer: coarse)");
+  const showTouch = () => touch.classList.toggle("shown", coarse.matches && !telaPage.over && !telaPage.stopped);
+  coarse.addEventListener("change", showTouch);
+  // Whatever changes the room the game has (the window, the buttons, the
+  // notice), the game fits it anew.
+  if (typeof ResizeObserver === "function") new ResizeObserver(() => telaPage.fit()).observe(stage);
+
+  // While the page is hidden the game holds still: neither timer ticks, and
+  // each keeps the time it had left.
+  document.addEventListener("visibilitychange", () => {
+    program("_tela_web_visible")(document.hidden ? 0 : 1);
+    telaPage.wake();
+  });
+
+  matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => telaPage.colours.clear());
+
+  // The screen's density changes with the browser's zoom or another screen:
+  // the page hears of it as a change of its resolution, or of its size. A
+  // change of size may also change how the game fits.
+  (function watchDensity() {
+    let density = window.devicePixelRatio;
+    const check = () => {
+      if (window.devicePixelRatio === density) return;
+      density = window.devicePixelRatio;
+      program("_tela_web_density_changed")();
+      telaPage.wake();
+    };
+    addEventListener("resize", check);
+    const watchResolution = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+      .addEventListener("change", () => { check(); watchResolution(); }, { once: true });
+    watchResolution();
+  })();
+
+  const cannotLoad = "a file of the game could not be loaded";
+  window.Module = {
+    thisProgram: "tela",
+    print: text => console.log(text),
+    printErr: text => console.error(text),
+    locateFile: name => (name.endsWith(".wasm") ? script.dataset.wasm : name),
+    onRuntimeInitialized: () => {
+      telaPage.started = true;
+      if (document.hidden) program("_tela_web_visible")(0);
+    },
+    onAbort: what => telaPage.stop(telaPage.started ? why(what) : cannotLoad),
+  };
+
+  // What the game needs of the browser, looked for before it starts.
+  const missing = [
+    ["WebAssembly", typeof WebAssembly === "object"],
+    ["dialog boxes", typeof HTMLDialogElement === "function" && "showModal" in HTMLDialogElement.prototype],
+    ["drawing on a canvas", !!document.createElement("canvas").getContext?.("2d")],
+    ["Promises", typeof Promise === "function"],
+  ].filter(([, there]) => !there).map(([what]) => what);
+  if (missing.length > 0) {
+    telaPage.stop(`this browser does without ${missing.join(" and ")}`);
+  } else {
+    showTouch();
+    const loader = document.createElement("script");
+    loader.src = script.dataset.program;
+    loader.onerror = () => telaPage.stop(cannotLoad);
+    document.body.append(loader);
+  }
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" }).catch(() => {});
+})();
