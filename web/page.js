@@ -79,6 +79,7 @@
       form.hidden = false;
       form.querySelector("canvas")?.focus();
       this.fit();
+      this.snap();
     },
 
     setSize(form, width, height) {
@@ -115,50 +116,64 @@
       element.append(canvas);
       form.append(element);
       this.grids.push({ element, canvas, number });
-      // The browser says how many of the screen's pixels it gives the canvas:
-      // where that is a pixel or two more than the program's count, the
-      // canvas takes them, and the program paints it anew, one of its pixels
-      // to one of the screen's. (A count far from the program's is not the
-      // screen's: some browsers' emulation of a density says so.)
-      if (typeof ResizeObserver === "function") {
-        new ResizeObserver(entries => {
-          const size = entries[0].devicePixelContentBoxSize?.[0];
-          if (!size) return;
-          canvas.screen = { width: size.inlineSize, height: size.blockSize };
-          if (this.fitCanvas(canvas)) {
-            program("_tela_web_repaint")(number);
-            this.wake();
-          }
-        }).observe(canvas, { box: "device-pixel-content-box" });
-      }
       return element;
     },
 
     // The canvas holds `width` x `height` of the screen's pixels, at
-    // `density` of them to one of the page's pixels in the game's area.
+    // `density` of them to one of the page's pixels in the game's area. The
+    // browser keeps lengths to fractions of its own pixel (a 64th, a 60th),
+    // so a canvas `width / density` wide is a hair larger or smaller than
+    // its pixels, and shows one of them twice or not at all: the canvas is
+    // laid out as large as its pixels and scaled down by the density, which
+    // the browser reckons exactly, inside a box of the size it takes.
     sizeCanvas(canvas, width, height, density) {
-      canvas.style.width = `${width / density}px`;
-      canvas.style.height = `${height / density}px`;
-      canvas.wanted = { width, height };
+      canvas.style.width = `${width}px`;
+      canvas.style.height = `${height}px`;
+      canvas.scale = 1 / density;
+      canvas.parentElement.style.width = `${width / density}px`;
+      canvas.parentElement.style.height = `${height / density}px`;
       canvas.width = width;
       canvas.height = height;
-      this.fitCanvas(canvas);
+      this.place(canvas, 0, 0);
+      this.snap();
     },
-    // Takes the screen's count of pixels where it is the program's or one
-    // or two more (the browser rounds the canvas's place and size to its
-    // pixels); says whether the canvas changed.
-    fitCanvas(canvas) {
-      const { wanted, screen } = canvas;
-      if (!wanted || !screen) return false;
-      const near = (have, want) => have >= want && have <= want + 2;
-      const width = near(screen.width, wanted.width) ? screen.width : wanted.width;
-      const height = near(screen.height, wanted.height) ? screen.height : wanted.height;
-      if (canvas.width === width && canvas.height === height) return false;
-      canvas.width = width;
-      canvas.height = height;
-      return true;
+    place(canvas, x, y) {
+      canvas.shift = { x, y };
+      canvas.style.transform = `translate(${x}px, ${y}px) scale(${canvas.scale})`;
     },
-
+    // The client area in `colour`, inside a sunken edge `edge` pixels deep,
+    // as the desktop's: an outer line of shadow and highlight, an inner one
+    // of dark shadow and light, each half the depth.
+    fillCanvas(canvas, colour, edge) {
+      const context = canvas.getContext("2d");
+      context.fillStyle = colour;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      let [x, y, width, height] = [0, 0, canvas.width, canvas.height];
+      for (const [depth, topLeft, bottomRight] of [[edge >> 1, "#a0a0a0", "#ffffff"], [edge - (edge >> 1), "#696969", "#e3e3e3"]]) {
+        context.fillStyle = bottomRight;
+        context.fillRect(x, y + height - depth, width, depth);
+        context.fillRect(x + width - depth, y, depth, height);
+        context.fillStyle = topLeft;
+        context.fillRect(x, y, width, depth);
+        context.fillRect(x, y, depth, height);
+        [x, y, width, height] = [x + depth, y + depth, width - 2 * depth, height - 2 * depth];
+      }
+    },
+    // Every canvas's corner on a pixel of the screen's, not between two:
+    // the page centres the game wherever the middle falls, and a canvas
+    // that starts at a fraction of a pixel shows its first row and column
+    // blended with what lies beside it.
+    snap() {
+      const density = this.density();
+      for (const { canvas } of this.grids) {
+        if (!canvas.shift) continue;
+        const rect = canvas.getBoundingClientRect();
+        const off = value => value * devicePixelRatio - Math.round(value * devicePixelRatio);
+        const [x, y] = [off(rect.left), off(rect.top)];
+        if (Math.abs(x) > 0.001 || Math.abs(y) > 0.001)
+          this.place(canvas, canvas.shift.x - x / density, canvas.shift.y - y / density);
+      }
+    },
     // The screen's pixels to one of the page's in the game's area: the
     // screen's density, less where the game is scaled down to fit.
     density() { return (window.devicePixelRatio || 1) * this.zoom; },
@@ -303,7 +318,12 @@
   coarse.addEventListener("change", showTouch);
   // Whatever changes the room the game has (the window, the buttons, the
   // notice), the game fits it anew.
-  if (typeof ResizeObserver === "function") new ResizeObserver(() => telaPage.fit()).observe(stage);
+  if (typeof ResizeObserver === "function") {
+    new ResizeObserver(() => {
+      telaPage.fit();
+      telaPage.snap();
+    }).observe(stage);
+  }
 
   // While the page is hidden the game holds still: neither timer ticks, and
   // each keeps the time it had left.

@@ -113,18 +113,22 @@ private:
         return *grids;
     }
 
-    // The canvas of the client area in the screen's own pixels, and as large
-    // in the page's; the page's edge around it.
+    // One canvas of the whole control, its edge and its client area, in the
+    // screen's own pixels and as large in the page's: the cells lie whole
+    // inside the edge, wherever the browser puts the canvas between two of
+    // the screen's pixels.
     void Place()
     {
         const port::GridGeometry geometry = Geometry();
+        edge_ = geometry.edge;
         tela_page_set_place(element_, geometry.frame.Left / density_, geometry.frame.Top / density_);
-        tela_page_size_canvas(element_, geometry.client_width, geometry.client_height, density_);
+        tela_page_size_canvas(element_, geometry.client_width + 2 * edge_, geometry.client_height + 2 * edge_,
+                              density_);
     }
 
     void PaintAll()
     {
-        tela_page_fill_canvas(element_, CssOf(Background()).c_str());
+        tela_page_fill_canvas(element_, CssOf(Background()).c_str(), edge_);
         const detail::Pixels& picture = PaintAllCells();
         Put({0, 0, picture.width, picture.height});
     }
@@ -149,7 +153,7 @@ private:
                 *out++ = 0xff;
             }
         }
-        tela_page_put_pixels(element_, rgba_.data(), left, top, right - left, bottom - top);
+        tela_page_put_pixels(element_, rgba_.data(), edge_ + left, edge_ + top, right - left, bottom - top);
     }
 
     static inline int made_ = 0;
@@ -157,6 +161,7 @@ private:
     int number_;
     int element_;
     double density_;
+    int edge_ = 0;
     std::vector<std::uint8_t> rgba_;
     bool full_paint_posted_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<char>();
@@ -172,8 +177,7 @@ std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& ap
 } // namespace platform::web
 
 // Called by the page: a character typed on the board, one UTF-16 unit at a
-// time; the browser gave the board's canvas another size; the screen's
-// density has changed.
+// time; the screen's density has changed.
 extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
 {
     using platform::web::Toolkit;
@@ -182,17 +186,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
     Toolkit::Current()->Post([grid, unit] {
         if (auto* control = platform::web::Grid::Numbered(grid))
             control->KeyTyped(static_cast<char16_t>(unit));
-    });
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_repaint(int grid)
-{
-    using platform::web::Toolkit;
-    if (Toolkit::Current() == nullptr)
-        return;
-    Toolkit::Current()->Post([grid] {
-        if (auto* control = platform::web::Grid::Numbered(grid))
-            control->Invalidate();
     });
 }
 

@@ -61,11 +61,8 @@ EM_JS(void, tela_page_size_canvas, (int grid, int width, int height, double dens
     telaPage.sizeCanvas(telaPage.get(grid).querySelector('canvas'), width, height, density);
 });
 
-EM_JS(void, tela_page_fill_canvas, (int grid, const char* css), {
-    const canvas = telaPage.get(grid).querySelector('canvas');
-    const context = canvas.getContext('2d');
-    context.fillStyle = UTF8ToString(css);
-    context.fillRect(0, 0, canvas.width, canvas.height);
+EM_JS(void, tela_page_fill_canvas, (int grid, const char* css, int edge), {
+    telaPage.fillCanvas(telaPage.get(grid).querySelector('canvas'), UTF8ToString(css), edge);
 });
 
 EM_JS(void, tela_page_put_pixels, (int grid, const uint8_t* rgba, int x, int y, int width, int height), {

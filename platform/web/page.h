@@ -25,13 +25,15 @@ void tela_page_forget(int element);
 int tela_page_label(int form);
 void tela_page_set_text(int element, const char* text);
 
-// The board: a canvas in the page's device pixels inside a sunken edge.
+// The board: one canvas of the screen's own pixels, its sunken edge painted
+// on it around the client area.
 int tela_page_grid(int form, int grid_number);
 double tela_page_density();
 // The canvas's size in the screen's pixels, at `density` of them to a pixel
 // of the page's.
 void tela_page_size_canvas(int grid, int width, int height, double density);
-void tela_page_fill_canvas(int grid, const char* css);
+// The client area in one colour, inside the sunken edge, `edge` pixels deep.
+void tela_page_fill_canvas(int grid, const char* css, int edge);
 // Puts `width` × `height` RGBA pixels at (x, y) on the canvas.
 void tela_page_put_pixels(int grid, const std::uint8_t* rgba, int x, int y, int width, int height);
 // A cell holding `text` drawn on its background, into `pixels`

@@ -19,56 +19,8 @@ const { serve } = require("./site-server");
 const root = path.resolve(__dirname, "../..");
 const site = process.env.TELA_SITE || path.join(root, "build/web/site");
 
-const browsers = [
-  { name: "Chromium", options: { browser: "chrome", executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] } },
-  { name: "Firefox", options: { browser: "firefox", executablePath: "/usr/bin/firefox-esr" } },
-];
-
-const kStartCar = [[15, 61], [14, 62], [15, 62], [16, 62], [15, 63], [14, 64], [16, 64]];
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-
-
-// Every cell of the board as its canvas shows it: "R" red, "B" black, "."
-// silver, "?" anything else; one string a row.
-function readBoard(page) {
-  return page.evaluate(() => {
-    const canvas = document.querySelector("#tela canvas");
-    if (!canvas) return Array(65).fill("?".repeat(30));  // not made yet
-    const cell = Math.round(8 * devicePixelRatio);
-    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-    const rows = [];
-    for (let row = 0; row < 65; ++row) {
-      let line = "";
-      for (let column = 0; column < 30; ++column) {
-        const at = ((row * cell + (cell >> 1)) * canvas.width + column * cell + (cell >> 1)) * 4;
-        const [r, g, b] = pixels.data.slice(at, at + 3);
-        line += r === 255 && g === 0 && b === 0 ? "R" : r + g + b === 0 ? "B" : r === 192 && g === 192 && b === 192 ? "." : "?";
-      }
-      rows.push(line);
-    }
-    return rows;
-  });
-}
-
-const cellsOf = (board, colour) =>
-  board.flatMap((line, row) => [...line].flatMap((cell, column) => (cell === colour ? [[column, row]] : [])));
-
-// The player's car: its top cell's column, the middle of the car.
-function carColumn(board) {
-  const red = cellsOf(board, "R");
-  assert.equal(red.length, 7, `the car's seven cells:\n${board.join("\n")}`);
-  return red[0][0];
-}
-
-async function until(condition, what, ms = 5000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > end) assert.fail(`waited ${ms} ms for ${what}`);
-    await sleep(20);
-  }
-}
+const { browsers, kStartCar, startCar, sleep, readBoard, screenBoard, cellsOf, carColumn, until, layoutOf } =
+  require("./game");
 
 for (const browserCase of browsers) {
   describe(browserCase.name, () => {
@@ -83,11 +35,11 @@ for (const browserCase of browsers) {
       await server?.stop();
     });
 
-    async function openGame(density) {
+    async function openGame(density, viewport = { width: 500, height: 640 }) {
       const page = await browser.newPage();
       const errors = [];
       page.on("pageerror", error => errors.push(error.message));
-      await page.setViewport({ width: 500, height: 640, deviceScaleFactor: density });
+      await page.setViewport({ ...viewport, deviceScaleFactor: density });
       await page.goto(server.address);
       await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car");
       page.errors = errors;
@@ -119,7 +71,8 @@ for (const browserCase of browsers) {
           assert.deepEqual(layout.form.slice(0, 2), [378, 560]);
           assert.equal(layout.form[2], layout.form[3], "centred in the page");
           assert.deepEqual(layout.board, [58, 17, 263, 535]);
-          assert.deepEqual(layout.canvas, [Math.round(259 * density), Math.round(531 * density)], "the screen's own pixels");
+          // The board's client area and its edge of 2, in the screen's own pixels.
+          assert.deepEqual(layout.canvas, [Math.round(263 * density), Math.round(535 * density)], "the screen's own pixels");
           assert.ok(layout.focused, "the board has the keyboard focus");
           const [title, score] = layout.labels.sort((a, b) => a.top - b.top);
           assert.equal(title.text, "Score");
@@ -163,17 +116,108 @@ for (const browserCase of browsers) {
       });
     }
 
+    test("keys reach the game wherever the focus is on the page", async () => {
+      const page = await openGame(1);
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("aaa");
+      await until(async () => carColumn(await readBoard(page)) === 12, "three columns left after Tab");
+      const { form } = await layoutOf(page);
+      await page.mouse.click(form.right + 30, form.top + 100);  // beside the game
+      await page.keyboard.type("ddd");
+      await until(async () => carColumn(await readBoard(page)) === 15, "three columns right after a click beside the game");
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    test("at any density every cell on the screen is a whole square of one size, and the board is whole", async () => {
+      for (const density of [0.5, 0.67, 0.8, 0.9, 1.1, 1.2, 1.333, 1.75, 2.625]) {
+        const page = await openGame(density, { width: 500, height: 720 });
+        const { cell, rows } = await screenBoard(page);
+        const shown = rows.join("\n");
+        assert.equal(cell, Math.round(8 * density), `cells at ${density}`);
+        assert.ok(!shown.includes("?"), `at ${density} every cell a square of ${cell} pixels in one colour:\n${shown}`);
+        assert.deepEqual(cellsOf(rows, "R"), startCar(), `the car whole at its start at ${density}`);
+        const { form, canvas } = await layoutOf(page);
+        assert.ok(canvas.bottom <= form.bottom && canvas.right <= form.right, `the board inside the window at ${density}`);
+        await page.close();
+      }
+    });
+
+    test("in a window smaller than the game, the game fits it, whole and sharp", async () => {
+      for (const viewport of [{ width: 900, height: 450 }, { width: 740, height: 360 }, { width: 360, height: 640 }]) {
+        const what = `${viewport.width} x ${viewport.height}`;
+        const page = await openGame(1, viewport);
+        const layout = await layoutOf(page);
+        assert.ok(layout.form.left >= 0 && layout.form.top >= 0, `${what}: the game's top left on the page`);
+        assert.ok(layout.form.right <= viewport.width && layout.form.bottom <= viewport.height,
+                  `${what}: the game's bottom right on the page: ${JSON.stringify(layout.form)}`);
+        assert.ok(layout.scroll[2] <= viewport.width && layout.scroll[3] <= viewport.height, `${what}: nothing to scroll to`);
+        const { rows } = await screenBoard(page);
+        assert.ok(!rows.join("").includes("?"), `${what}: every cell a whole square:\n${rows.join("\n")}`);
+        assert.deepEqual(cellsOf(rows, "R"), startCar());
+        await page.keyboard.type("dd");
+        await until(async () => carColumn(await readBoard(page)) === 17, `${what}: steering`);
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      }
+    });
+
+    test("a hidden page holds the game still, and shown again it goes on", async () => {
+      const page = await openGame(1);
+      const score = () => page.evaluate(() => Number(document.querySelector("#tela [data-name=lbl_score]").textContent));
+      await until(async () => (await score()) >= 10, "the first points");
+      const other = await browser.newPage();
+      await other.bringToFront();
+      await until(() => page.evaluate(() => document.hidden), "the page hidden");
+      await sleep(500);
+      const held = { board: await readBoard(page), score: await score() };
+      await sleep(15000);
+      assert.deepEqual({ board: await readBoard(page), score: await score() }, held, "the game moved while hidden");
+      await page.bringToFront();
+      await until(async () => (await score()) > held.score, "the score rising once shown", 3000);
+      await until(async () => (await readBoard(page)).join() !== held.board.join(), "the board moving once shown", 3000);
+      await other.close();
+      await page.close();
+    });
+
+    test("any error that stops the game says so on the page", async () => {
+      const kinds = [
+        ["a trap in the program", page => page.evaluate(() => { for (let i = 1; i < wasmTable.length; ++i) wasmTable.set(i, null); })],
+        // The page's own script, as a script of the page (not one the driver
+        // evaluates, whose errors the browser keeps from the page).
+        ["an error thrown in its script",
+         page => page.addScriptTag({ content: 'telaPage.colours.clear(); telaPage.rgb = () => { throw new Error("injected"); };' })],
+        ["an abort", page => page.evaluate(() => setTimeout(() => abort("injected"), 0))],
+      ];
+      for (const [kind, inject] of kinds) {
+        const page = await openGame(1);
+        await inject(page);
+        const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent), kind);
+        assert.match(said, /^tela stopped: .*Reload the page/, kind);
+        assert.ok(await page.evaluate(() => document.getElementById("tela").hidden), `${kind}: the game's place is empty`);
+        await page.close();
+      }
+      // A browser without what the game needs says so before it starts.
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => { delete HTMLDialogElement.prototype.showModal; });
+      await page.goto(server.address);
+      const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent), "the missing feature");
+      assert.match(said, /^tela cannot start: this browser does without dialog boxes/);
+      await page.close();
+    });
+
     test("the board follows a change of density, and the window the system's dark colours", async () => {
       const page = await openGame(1);
       // As a zoom to 200 % does: twice the density, and a narrower page.
       await page.setViewport({ width: 450, height: 640, deviceScaleFactor: 2 });
-      await until(() => page.evaluate(() => document.querySelector("#tela canvas").width === 518), "a canvas of 518 pixels");
+      await until(() => page.evaluate(() => document.querySelector("#tela canvas").width === 526), "a canvas of 526 pixels");
       await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the car in cells of 16 pixels");
 
       const colours = shown => shown.evaluate(() => {
         const form = getComputedStyle(document.querySelector("#tela .form"));
         const canvas = document.querySelector("#tela canvas");
-        const [r, g, b] = canvas.getContext("2d").getImageData(2, 2, 1, 1).data;
+        const [r, g, b] = canvas.getContext("2d").getImageData(8, 8, 1, 1).data;
         return { window: form.backgroundColor, text: form.color, board: [r, g, b] };
       });
       let light;
@@ -220,7 +264,8 @@ for (const browserCase of browsers) {
         let shown = "";
         const started = performance.now();
         const look = () => {
-          const pixels = canvas.getContext("2d").getImageData(0, 0, 240, 480).data;
+          // The cells inside the board's edge of 2.
+          const pixels = canvas.getContext("2d").getImageData(2, 2, 240, 480).data;
           let row = -1;
           for (let r = 0; r < 60; ++r)
             for (let c = 0; c < 30; ++c)

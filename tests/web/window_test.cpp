@@ -24,12 +24,20 @@ EM_JS(int, tela_tests_form_top, (), { return Math.round(telaTests.element('tela'
 
 EM_JS(double, tela_tests_density, (), { return devicePixelRatio; });
 
-EM_JS(int, tela_tests_canvas_width, (), { return telaTests.element('mat').querySelector('canvas').width; });
-EM_JS(int, tela_tests_canvas_height, (), { return telaTests.element('mat').querySelector('canvas').height; });
+// The board's canvas holds its edge, of 2 pixels of the layout's, around
+// its client area; these look inside the edge.
+EM_JS(int, tela_tests_canvas_width, (), {
+    return telaTests.element('mat').querySelector('canvas').width - 2 * Math.max(1, Math.round(2 * devicePixelRatio));
+});
+EM_JS(int, tela_tests_canvas_height, (), {
+    return telaTests.element('mat').querySelector('canvas').height - 2 * Math.max(1, Math.round(2 * devicePixelRatio));
+});
 
-// 0xRRGGBB of one of the canvas's pixels.
+// 0xRRGGBB of one of the client area's pixels.
 EM_JS(int, tela_tests_canvas_pixel, (int x, int y), {
-    const [r, g, b] = telaTests.element('mat').querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
+    const edge = Math.max(1, Math.round(2 * devicePixelRatio));
+    const [r, g, b] = telaTests.element('mat').querySelector('canvas').getContext('2d')
+                          .getImageData(x + edge, y + edge, 1, 1).data;
     return r << 16 | g << 8 | b;
 });
 

@@ -1,0 +1,114 @@
+// What the browser tests share: the browsers, the board read back from the
+// page or from the screen, and waiting for what a player waits for.
+"use strict";
+
+const assert = require("node:assert/strict");
+
+const browsers = [
+  { name: "Chromium", options: { browser: "chrome", executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] } },
+  { name: "Firefox", options: { browser: "firefox", executablePath: "/usr/bin/firefox-esr" } },
+];
+
+const kStartCar = [[15, 61], [14, 62], [15, 62], [16, 62], [15, 63], [14, 64], [16, 64]];
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Every cell of the board as its canvas holds it, inside the board's edge:
+// "R" red, "B" black, "." silver, "?" anything else; one string a row.
+function readBoard(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector("#tela canvas");
+    if (!canvas) return Array(65).fill("?".repeat(30));  // not made yet
+    const cell = Math.round(8 * telaPage.density());
+    const edge = Math.max(1, Math.round(2 * telaPage.density()));
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    const rows = [];
+    for (let row = 0; row < 65; ++row) {
+      let line = "";
+      for (let column = 0; column < 30; ++column) {
+        const at = ((edge + row * cell + (cell >> 1)) * canvas.width + edge + column * cell + (cell >> 1)) * 4;
+        const [r, g, b] = pixels.data.slice(at, at + 3);
+        line += r === 255 && g === 0 && b === 0 ? "R" : r + g + b === 0 ? "B" : r === 192 && g === 192 && b === 192 ? "." : "?";
+      }
+      rows.push(line);
+    }
+    return rows;
+  });
+}
+
+// The board as the screen shows it, from a screenshot of the page: the
+// board found from the player's car (its top cell in column 15, row 61),
+// each cell "R", "B" or "." where every one of its pixels is that colour,
+// else "?"; and the cells' size on the screen.
+async function screenBoard(page) {
+  const shot = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async png => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+    const canvas = document.createElement("canvas");
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const { data, width, height } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const at = (x, y) => (x < 0 || y < 0 || x >= width || y >= height ? -1 : (data[(y * width + x) * 4] << 16 | data[(y * width + x) * 4 + 1] << 8 | data[(y * width + x) * 4 + 2]));
+    const cell = Math.round(8 * telaPage.density());
+    let top = -1;
+    for (let i = 0; i < width * height && top < 0; ++i) if (at(i % width, Math.floor(i / width)) === 0xff0000) top = i;
+    if (top < 0) return { cell, rows: Array(65).fill("?".repeat(30)) };
+    const left = top % width - 15 * cell;
+    const y0 = Math.floor(top / width) - 61 * cell;
+    const rows = [];
+    for (let row = 0; row < 65; ++row) {
+      let line = "";
+      for (let column = 0; column < 30; ++column) {
+        const first = at(left + column * cell, y0 + row * cell);
+        let solid = first >= 0;
+        for (let y = 0; y < cell && solid; ++y)
+          for (let x = 0; x < cell && solid; ++x) solid = at(left + column * cell + x, y0 + row * cell + y) === first;
+        line += !solid ? "?" : first === 0xff0000 ? "R" : first === 0 ? "B" : first === 0xc0c0c0 ? "." : "?";
+      }
+      rows.push(line);
+    }
+    return { cell, rows };
+  }, shot);
+}
+
+const cellsOf = (board, colour) =>
+  board.flatMap((line, row) => [...line].flatMap((cell, column) => (cell === colour ? [[column, row]] : [])));
+
+// The player's car: its top cell's column, the middle of the car.
+function carColumn(board) {
+  const red = cellsOf(board, "R");
+  assert.equal(red.length, 7, `the car's seven cells:\n${board.join("\n")}`);
+  return red[0][0];
+}
+
+const startCar = () => kStartCar.slice().sort((a, b) => a[1] - b[1] || a[0] - b[0]);
+
+async function until(condition, what, ms = 5000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) assert.fail(`waited ${ms} ms for ${what}`);
+    await sleep(20);
+  }
+}
+
+// The game's window and board as laid out on the page, in its pixels.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = element => {
+      const rect = element.getBoundingClientRect();
+      return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+    };
+    return {
+      form: box(document.querySelector("#tela .form")),
+      canvas: box(document.querySelector("#tela canvas")),
+      viewport: { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight },
+      scroll: [scrollX, scrollY, document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+      notice: document.getElementById("notice").textContent,
+    };
+  });
+}
+
+module.exports = { browsers, kStartCar, startCar, sleep, readBoard, screenBoard, cellsOf, carColumn, until, layoutOf };
