@@ -381,6 +381,10 @@
     document.body.append(loader);
   }
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" }).catch(() => {});
+  // The service worker keeps the game for visits without the network; each
+  // visit looks for a newer build, which plays from the next visit on.
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" })
+      .then(registration => registration.update()).catch(() => {});
+  }
 })();

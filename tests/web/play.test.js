@@ -366,3 +366,91 @@ for (const browserCase of browsers) {
     });
   });
 }
+
+// A phone or tablet without a keyboard: the game takes the screen it has,
+// and A and D are buttons beside it, tapped or held as keys are typed or
+// held. Chromium's emulation of a phone's touch screen.
+describe("Chromium on a phone, by touch", () => {
+  let browser;
+  let server;
+  before(async () => {
+    server = await serve(site);
+    browser = await puppeteer.launch({ headless: true, ...browsers[0].options });
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  for (const [width, height, density] of [[360, 640, 2.625], [390, 844, 3]]) {
+    test(`${width} x ${height} at ${density * 100} %: the whole game, steered by taps to both edges, the box and the end`, async () => {
+      const page = await browser.newPage();
+      const errors = [];
+      page.on("pageerror", error => errors.push(error.message));
+      await page.setViewport({ width, height, deviceScaleFactor: density, isMobile: true, hasTouch: true });
+      await page.goto(server.address);
+      await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car");
+
+      const layout = await layoutOf(page);
+      const buttons = await page.evaluate(() => [...document.querySelectorAll("#touch button")].map(button => {
+        const rect = button.getBoundingClientRect();
+        return { key: button.dataset.key, left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+      }));
+      const inside = box => box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
+      assert.ok(inside(layout.form), `the whole game on the screen: ${JSON.stringify(layout.form)}`);
+      assert.equal(buttons.length, 2);
+      for (const button of buttons) {
+        assert.ok(inside(button), `${button.key} on the screen`);
+        assert.ok(button.right - button.left >= 48 && button.bottom - button.top >= 48, `${button.key} large enough for a thumb`);
+        const apart = button.right <= layout.form.left || button.left >= layout.form.right ||
+                      button.bottom <= layout.form.top || button.top >= layout.form.bottom;
+        assert.ok(apart, `${button.key} does not cover the game`);
+      }
+      const { rows } = await screenBoard(page);
+      assert.ok(!rows.join("").includes("?"), `every cell whole:\n${rows.join("\n")}`);
+
+      const middle = key => {
+        const button = buttons.find(b => b.key === key);
+        return [(button.left + button.right) / 2, (button.top + button.bottom) / 2];
+      };
+      const column = async () => carColumn(await readBoard(page));
+      await page.touchscreen.tap(...middle("a"));
+      await until(async () => (await column()) === 14, "one column left on a tap");
+      // Held, as a held key repeats.
+      await page.touchscreen.touchStart(...middle("d"));
+      await until(async () => (await column()) === 28, "the right edge, D held");
+      await page.touchscreen.touchEnd();
+      await page.touchscreen.touchStart(...middle("a"));
+      await until(async () => (await column()) === 1, "the left edge, A held");
+      await page.touchscreen.touchEnd();
+
+      // Under the lowest falling car, and wait for it.
+      const board = await until(async () => {
+        const shown = await readBoard(page);
+        return cellsOf(shown, "B").some(([, row]) => row >= 2) ? shown : null;
+      }, "a falling car", 10000);
+      const black = cellsOf(board, "B");
+      const target = black[black.length - 1][0];
+      // Steps until the car is there, or is hit on its way.
+      const whole = async () => {
+        const red = cellsOf(await readBoard(page), "R");
+        return red.length === 7 ? red[0][0] : -1;
+      };
+      for (let at = await whole(); at >= 0 && at !== target; at = await whole()) {
+        await page.touchscreen.tap(...middle(target < at ? "a" : "d"));
+        await until(async () => (await whole()) !== at, "a step");
+      }
+      await until(() => page.evaluate(() => document.getElementById("box").open), "the box", 15000);
+      const ok = await page.evaluate(() => {
+        const rect = document.querySelector("#box button").getBoundingClientRect();
+        return [(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2];
+      });
+      await page.touchscreen.tap(...ok);
+      await until(() => page.evaluate(() => !document.getElementById("box").open), "the box to close on a tap");
+      const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent), "the closing line");
+      assert.match(said, /over.*[Rr]eload/);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});

@@ -7,9 +7,10 @@ const path = require("node:path");
 
 const root = path.resolve(__dirname, "../..");
 
-// Serves `folder`; resolves to its address and a way to stop it.
-function serve(folder) {
-  const server = spawn(process.execPath, [path.join(root, "scripts/serve-site.js"), folder, "0"], {
+// Serves `folder`, with the server's options (a Cache-Control, a Content
+// Security Policy); resolves to its address and a way to stop it.
+function serve(folder, options = []) {
+  const server = spawn(process.execPath, [path.join(root, "scripts/serve-site.js"), folder, "0", ...options], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   return new Promise((resolve, reject) => {
