@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The browser game's figures, in headless Chromium and Firefox: the layer's
 // timer at each interval of the game's speed schedule (tela_bench_timers in
-// a copy of the page), and the time from navigation to the first painted
-// board. Usage: web.js SITE BENCH_SITE; prints table rows.
+// a copy of the page), the time from navigation to the first painted board,
+// and the CPU of the game's last stage against the same work written by
+// hand. Usage: web.js SITE BENCH_SITE; prints table rows.
 "use strict";
 
 const { spawn } = require("node:child_process");
@@ -19,6 +20,8 @@ const row = (figure, value, target, met) =>
   console.log(`| ${figure.padEnd(44)} | ${value.padStart(14)} | ${target.padEnd(22)} | ${(met ? "met" : "MISSED").padEnd(4)} |`);
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+const kRounds = Number(process.env.TELA_BENCH_ROUNDS || 5);
+const kMeasureMs = 8000;
 
 // The CPU time a process and all its descendants have used, in hundredths
 // of a second.
@@ -98,21 +101,36 @@ function serve(folder) {
         for (const line of lines) console.log(line.replace("| timer", `| ${name}: timer`));
         await page.close();
 
-        // The CPU of the browser's processes, the game at its 10 ms stage
-        // against the floor: a page with one 10 ms timer that does nothing.
-        const cpu = {};
-        for (const [what, file] of [["game", "tela_bench_game.html"], ["floor", "floor.html"]]) {
-          const measured = await browser.newPage();
-          await measured.goto(bench.address + file);
-          await sleep(2000);  // past the start
-          const start = cpuTicks(browser.process().pid);
-          await sleep(10000);
-          cpu[what] = cpuTicks(browser.process().pid) - start;
-          await measured.close();
+        // The CPU of the browser's processes at the game's 10 ms stage:
+        // tela, the same visible work written by hand, and the floor (a page
+        // with one 10 ms timer that does nothing), in rounds, each round in
+        // another order, at density 1 and 2; tela's cost against the
+        // hand-written page as the median of the rounds' ratios.
+        const pages = [["tela", "tela_bench_game.html"], ["by hand", "handwritten/index.html"], ["floor", "floor.html"]];
+        for (const density of [1, 2]) {
+          const rounds = [];
+          for (let round = 0; round < kRounds; ++round) {
+            const cpu = {};
+            for (let i = 0; i < pages.length; ++i) {
+              const [what, file] = pages[(i + round) % pages.length];
+              const measured = await browser.newPage();
+              await measured.setViewport({ width: 500, height: 640, deviceScaleFactor: density });
+              await measured.goto(bench.address + file);
+              await sleep(2000);  // past the start
+              const start = cpuTicks(browser.process().pid);
+              await sleep(kMeasureMs);
+              cpu[what] = (cpuTicks(browser.process().pid) - start) / (kMeasureMs / 1000);  // % of a core
+              await measured.close();
+            }
+            rounds.push(cpu);
+          }
+          const median = values => values.slice().sort((a, b) => a - b)[values.length >> 1];
+          const ratio = median(rounds.map(cpu => cpu.tela / cpu["by hand"]));
+          row(`${name} at ${density * 100} %: CPU, tela / by hand`, `${ratio.toFixed(2)}x`, "<= 1.0x", ratio <= 1.0);
+          console.log(`|   (${name} at ${density * 100} %: tela ${median(rounds.map(cpu => cpu.tela)).toFixed(1)} %, ` +
+                      `by hand ${median(rounds.map(cpu => cpu["by hand"])).toFixed(1)} %, ` +
+                      `floor ${median(rounds.map(cpu => cpu.floor)).toFixed(1)} % of a core, medians of ${kRounds} rounds)`);
         }
-        const ratio = cpu.game / cpu.floor;
-        row(`${name}: CPU at the 10 ms stage / the floor`, `${ratio.toFixed(2)}x`, "none set (desktop 1.5x)", true);
-        console.log(`|   (${name}: ${(cpu.game / 10).toFixed(1)} % of a core against ${(cpu.floor / 10).toFixed(1)} %, over 10 s)`);
       } finally {
         await browser.close();
       }

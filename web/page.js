@@ -114,9 +114,54 @@
       canvas.tabIndex = 0;
       canvas.setAttribute("aria-label", "the board: A and D steer");
       element.append(canvas);
+      element.canvas = canvas;
+      // Every pixel of the canvas is painted: the browser need not blend it
+      // with what lies behind.
+      element.context = canvas.getContext("2d", { alpha: false });
       form.append(element);
       this.grids.push({ element, canvas, number });
       return element;
+    },
+
+    // Puts parts of the client area's picture, in the program's memory, on
+    // the canvas inside its edge. The picture is seen through one image,
+    // made anew only when the program's memory or the picture moves.
+    putParts(element, memory, picture, width, height, edge, parts) {
+      let image = element.image;
+      if (!image || image.data.buffer !== memory.buffer || element.imageAt !== picture || image.width !== width ||
+          image.height !== height) {
+        image = element.image = new ImageData(new Uint8ClampedArray(memory.buffer, picture, width * height * 4), width, height);
+        element.imageAt = picture;
+      }
+      for (let i = 0; i < parts.length; i += 4)
+        element.context.putImageData(image, edge, edge, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+    },
+
+    // Fills rectangles of one colour each, five numbers a rectangle (left,
+    // top, width, height, 0xffRRGGBB), inside the canvas's edge.
+    fillParts(element, edge, fills) {
+      const context = element.context;
+      let colour = -1;
+      for (let i = 0; i < fills.length; i += 5) {
+        if (fills[i + 4] !== colour) {
+          colour = fills[i + 4];
+          context.fillStyle = `#${(colour & 0xffffff).toString(16).padStart(6, "0")}`;
+        }
+        context.fillRect(edge + fills[i], edge + fills[i + 1], fills[i + 2], fills[i + 3]);
+      }
+    },
+
+    // The program paints what changed once before each of the browser's
+    // frames, however many ticks came since the last.
+    frameAsked: false,
+    askForFrame() {
+      if (this.frameAsked) return;
+      this.frameAsked = true;
+      requestAnimationFrame(() => {
+        this.frameAsked = false;
+        program("_tela_web_frame")();
+        this.wake();
+      });
     },
 
     // The canvas holds `width` x `height` of the screen's pixels, at
@@ -145,7 +190,7 @@
     // as the desktop's: an outer line of shadow and highlight, an inner one
     // of dark shadow and light, each half the depth.
     fillCanvas(canvas, colour, edge) {
-      const context = canvas.getContext("2d");
+      const context = canvas.parentElement.context;
       context.fillStyle = colour;
       context.fillRect(0, 0, canvas.width, canvas.height);
       let [x, y, width, height] = [0, 0, canvas.width, canvas.height];

@@ -34,24 +34,23 @@ const Pixels& GridPainter::Paint(const std::vector<Rect>& rects)
     if (picture_.width != columns * width || picture_.height != rows * height)
         picture_ = Pixels(columns * width, rows * height, 0xff000000u);
 
-    // Which cells the rectangles touch; then those cells, in the grid's order.
-    to_paint_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), false);
+    // Which cells the rectangles touch; then those cells, in the grid's
+    // order, each once: as much work as there are cells to paint.
+    touched_.clear();
     for (const Rect& rect : rects) {
         const int last_row = std::min((rect.Bottom - 1) / height, rows - 1);
         const int last_column = std::min((rect.Right - 1) / width, columns - 1);
         for (int row = std::max(rect.Top / height, 0); row <= last_row; ++row) {
             for (int column = std::max(rect.Left / width, 0); column <= last_column; ++column)
-                to_paint_[grid_.Index(column, row)] = true;
+                touched_.push_back(grid_.Index(column, row));
         }
     }
+    std::sort(touched_.begin(), touched_.end());
+    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
     const std::uint32_t background = Rgb(application_, grid_.Color());
     const std::uint32_t pen = Rgb(application_, clWindowText);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            if (to_paint_[grid_.Index(column, row)])
-                PaintCell(column, row, background, pen);
-        }
-    }
+    for (const std::size_t index : touched_)
+        PaintCell(static_cast<int>(index) % columns, static_cast<int>(index) / columns, background, pen);
     return picture_;
 }
 

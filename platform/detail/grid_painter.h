@@ -69,7 +69,7 @@ private:
     Application& application_;
     TextCell text_cell_;
     Pixels picture_;
-    std::vector<bool> to_paint_;
+    std::vector<std::size_t> touched_;  // the cells one Paint paints
     // Laying out text costs far more than copying a few pixels, so each
     // text's cell is drawn once and kept, for as long as its looks hold.
     std::map<std::string, Pixels, std::less<>> text_cells_;

@@ -68,24 +68,26 @@ public:
         Invalidate();
     }
 
+    // The browser shows a canvas's changes once per frame of its screen:
+    // the cells go on the canvas then, however many ticks came since.
     void Invalidate() override
     {
-        if (std::exchange(full_paint_posted_, true))
-            return;
-        Toolkit::Current()->Post([this, alive = std::weak_ptr<void>(alive_)] {
-            if (alive.expired())
-                return;  // gone meanwhile
-            full_paint_posted_ = false;
-            PaintAll();
-        });
+        whole_ = true;
+        tela_page_ask_for_frame();
     }
 
-    // The cells on the canvas now.
     void Repaint(const std::vector<Rect>& runs) override
     {
-        PaintCells(runs);
-        for (const Rect& run : runs)
-            Put(run);
+        pending_.insert(pending_.end(), runs.begin(), runs.end());
+        tela_page_ask_for_frame();
+    }
+
+    // The browser's next frame, or a box about to open over the page: what
+    // changed goes on the canvas.
+    static void Frame()
+    {
+        for (Grid* grid : Live())
+            grid->PaintPending();
     }
 
     // A cell holding `text`, drawn the grid's own way: its background, then
@@ -126,34 +128,99 @@ private:
                               density_);
     }
 
+    void PaintPending()
+    {
+        if (std::exchange(whole_, false)) {
+            pending_.clear();
+            PaintAll();
+            return;
+        }
+        if (pending_.empty())
+            return;
+        PaintCells(pending_);
+        Put(pending_);
+        pending_.clear();
+    }
+
     void PaintAll()
     {
         tela_page_fill_canvas(element_, CssOf(Background()).c_str(), edge_);
         const detail::Pixels& picture = PaintAllCells();
-        Put({0, 0, picture.width, picture.height});
+        Put({{0, 0, picture.width, picture.height}});
     }
 
-    // Puts a part of the painted cells on the canvas.
-    void Put(const Rect& rect)
+    // Puts the painted cells of `rects` (whole cells) on the canvas. A cell
+    // of one colour, as the game's cells are, is filled, with the cells
+    // beside it in a row of the same colour, as one rectangle: the
+    // browser's cheapest way to paint, and as cheap at any density. Any
+    // other cell (one with a letter on it) is put as pixels, from the
+    // canvas's own picture kept in the program's memory in the canvas's
+    // order of bytes. One call to the page for each kind.
+    void Put(const std::vector<Rect>& rects)
     {
         const detail::Pixels& picture = Picture();
-        const int left = std::clamp(rect.Left, 0, picture.width);
-        const int right = std::clamp(rect.Right, left, picture.width);
-        const int top = std::clamp(rect.Top, 0, picture.height);
-        const int bottom = std::clamp(rect.Bottom, top, picture.height);
-        if (left == right || top == bottom)
-            return;
-        rgba_.resize(static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bottom - top) * 4);
-        std::uint8_t* out = rgba_.data();
-        for (int y = top; y < bottom; ++y) {
-            for (const std::uint32_t* in = picture.Line(y) + left; in != picture.Line(y) + right; ++in) {
-                *out++ = static_cast<std::uint8_t>(*in >> 16);
-                *out++ = static_cast<std::uint8_t>(*in >> 8);
-                *out++ = static_cast<std::uint8_t>(*in);
-                *out++ = 0xff;
+        const port::GridGeometry geometry = Geometry();
+        const int width = geometry.cell_width;
+        const int height = geometry.cell_height;
+        fills_.clear();
+        parts_.clear();
+        for (const Rect& rect : rects) {
+            const int left = std::clamp(rect.Left, 0, picture.width);
+            const int right = std::clamp(rect.Right, left, picture.width);
+            const int top = std::clamp(rect.Top, 0, picture.height);
+            const int bottom = std::clamp(rect.Bottom, top, picture.height);
+            for (int y = top; y + height <= bottom; y += height) {
+                for (int x = left; x + width <= right; x += width) {
+                    std::uint32_t colour = 0;
+                    if (!OneColour(picture, x, y, width, height, colour)) {
+                        AddPixels(picture, {x, y, x + width, y + height});
+                        continue;
+                    }
+                    // The same colour as the cell before it in the row: one rectangle.
+                    if (!fills_.empty() && fills_.back().colour == colour && fills_.back().y == y &&
+                        fills_.back().x + fills_.back().width == x) {
+                        fills_.back().width += width;
+                    } else {
+                        fills_.push_back({x, y, width, height, colour});
+                    }
+                }
             }
         }
-        tela_page_put_pixels(element_, rgba_.data(), edge_ + left, edge_ + top, right - left, bottom - top);
+        if (!fills_.empty()) {
+            // Colour by colour: the page sets each colour once.
+            std::stable_sort(fills_.begin(), fills_.end(),
+                             [](const Fill& a, const Fill& b) { return a.colour < b.colour; });
+            tela_page_fill_parts(element_, edge_, &fills_.front().x, static_cast<int>(fills_.size()));
+        }
+        if (!parts_.empty())
+            tela_page_put_parts(element_, screen_.data(), picture.width, picture.height, edge_, parts_.data(),
+                                static_cast<int>(parts_.size() / 4));
+    }
+
+    static bool OneColour(const detail::Pixels& picture, int x, int y, int width, int height, std::uint32_t& colour)
+    {
+        colour = picture.Line(y)[x];
+        for (int row = y; row < y + height; ++row) {
+            const std::uint32_t* line = picture.Line(row) + x;
+            if (std::any_of(line, line + width, [colour](std::uint32_t pixel) { return pixel != colour; }))
+                return false;
+        }
+        return true;
+    }
+
+    // A part of the picture put as pixels: copied into the canvas's own
+    // picture, 0xffRRGGBB to the bytes R, G, B, A.
+    void AddPixels(const detail::Pixels& picture, const Rect& part)
+    {
+        const std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+        if (screen_.size() != size)
+            screen_.assign(size, 0);
+        for (int y = part.Top; y < part.Bottom; ++y) {
+            std::uint32_t* out = screen_.data() + static_cast<std::size_t>(y) * picture.width + part.Left;
+            for (const std::uint32_t* in = picture.Line(y) + part.Left; in != picture.Line(y) + part.Right; ++in)
+                *out++ = (*in & 0xff00ff00u) | (*in >> 16 & 0xffu) | (*in & 0xffu) << 16;
+        }
+        parts_.insert(parts_.end(), {part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top});
     }
 
     static inline int made_ = 0;
@@ -162,12 +229,24 @@ private:
     int element_;
     double density_;
     int edge_ = 0;
-    std::vector<std::uint8_t> rgba_;
-    bool full_paint_posted_ = false;
-    std::shared_ptr<void> alive_ = std::make_shared<char>();
+    std::vector<Rect> pending_;  // the cells to put on the canvas at the next frame
+    bool whole_ = false;         // and all of them
+    // A rectangle of one colour to fill, as the page takes it: five numbers.
+    struct Fill {
+        int x;
+        int y;
+        int width;
+        int height;
+        std::uint32_t colour;  // 0xffRRGGBB
+    };
+    std::vector<Fill> fills_;
+    std::vector<std::uint32_t> screen_;
+    std::vector<int> parts_;  // left, top, width and height of each part to put as pixels
 };
 
 } // namespace
+
+void PaintBoards() { Grid::Frame(); }
 
 std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, int form)
 {
@@ -177,7 +256,7 @@ std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& ap
 } // namespace platform::web
 
 // Called by the page: a character typed on the board, one UTF-16 unit at a
-// time; the screen's density has changed.
+// time; the browser's next frame; the screen's density has changed.
 extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
 {
     using platform::web::Toolkit;
@@ -187,6 +266,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
         if (auto* control = platform::web::Grid::Numbered(grid))
             control->KeyTyped(static_cast<char16_t>(unit));
     });
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_frame()
+{
+    using platform::web::Toolkit;
+    if (Toolkit::Current() != nullptr)
+        Toolkit::Current()->Post(platform::web::Grid::Frame);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_density_changed()

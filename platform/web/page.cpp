@@ -65,11 +65,16 @@ EM_JS(void, tela_page_fill_canvas, (int grid, const char* css, int edge), {
     telaPage.fillCanvas(telaPage.get(grid).querySelector('canvas'), UTF8ToString(css), edge);
 });
 
-EM_JS(void, tela_page_put_pixels, (int grid, const uint8_t* rgba, int x, int y, int width, int height), {
-    const canvas = telaPage.get(grid).querySelector('canvas');
-    const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-    canvas.getContext('2d').putImageData(pixels, x, y);
+EM_JS(void, tela_page_put_parts,
+      (int grid, const uint32_t* picture, int width, int height, int edge, const int* parts, int count), {
+    telaPage.putParts(telaPage.get(grid), HEAPU8, picture, width, height, edge, HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count));
 });
+
+EM_JS(void, tela_page_fill_parts, (int grid, int edge, const int* fills, int count), {
+    telaPage.fillParts(telaPage.get(grid), edge, HEAP32.subarray(fills >> 2, (fills >> 2) + 5 * count));
+});
+
+EM_JS(void, tela_page_ask_for_frame, (), { telaPage.askForFrame(); });
 
 EM_JS(void, tela_page_text_cell,
       (int grid, const char* text, uint8_t* rgba, int width, int height, const char* background, const char* pen), {

@@ -34,8 +34,17 @@ double tela_page_density();
 void tela_page_size_canvas(int grid, int width, int height, double density);
 // The client area in one colour, inside the sunken edge, `edge` pixels deep.
 void tela_page_fill_canvas(int grid, const char* css, int edge);
-// Puts `width` × `height` RGBA pixels at (x, y) on the canvas.
-void tela_page_put_pixels(int grid, const std::uint8_t* rgba, int x, int y, int width, int height);
+// Puts parts of a picture of the client area (`width` × `height` pixels, the
+// bytes R, G, B, A each) on the canvas, inside its edge: `count` parts, each
+// four numbers (left, top, width, height) of `parts`.
+void tela_page_put_parts(int grid, const std::uint32_t* picture, int width, int height, int edge, const int* parts,
+                         int count);
+// Fills rectangles of the client area on the canvas, inside its edge:
+// `count` of them, each five numbers of `fills` (left, top, width, height,
+// and the colour, 0xffRRGGBB), those of one colour one after another.
+void tela_page_fill_parts(int grid, int edge, const int* fills, int count);
+// Calls tela_web_frame before the browser's next frame.
+void tela_page_ask_for_frame();
 // A cell holding `text` drawn on its background, into `pixels`
 // (width × height RGBA), in the grid's font.
 void tela_page_text_cell(int grid, const char* text, std::uint8_t* rgba, int width, int height, const char* background,

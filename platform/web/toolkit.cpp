@@ -63,6 +63,10 @@ std::uint32_t Toolkit::SystemColor(Color::Role role)
 void Toolkit::ShowMessageBox(port::Window* /*owner*/, std::string_view text, std::string_view caption,
                              bool error_sign)
 {
+    // A desktop's box runs a loop of its own, which repaints the window
+    // behind it; here the program waits without one, so what the handler
+    // showing the box has changed goes on the board before it waits.
+    PaintBoards();
     tela_page_message_box(std::string(text).c_str(), std::string(caption).c_str(), error_sign);
 }
 

@@ -51,6 +51,8 @@ std::string Css(const Color& color);
 
 // The screen's density has changed: every window takes its size there.
 void WindowsDensityChanged();
+// What changed on the boards goes on their canvases now.
+void PaintBoards();
 
 std::unique_ptr<port::Label> MakeLabel(platform::Label& label, int form);
 std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, int form);

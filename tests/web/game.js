@@ -72,6 +72,20 @@ async function screenBoard(page) {
   }, shot);
 }
 
+// The board as the screen shows it once it is whole, as a player waits for
+// it (the page may still be fitting the game to its window); the last one
+// read if none is within `ms`.
+async function wholeScreenBoard(page, ms = 5000) {
+  let seen;
+  const end = Date.now() + ms;
+  do {
+    seen = await screenBoard(page);
+    if (!seen.rows.join("").includes("?")) return seen;
+    await sleep(50);
+  } while (Date.now() < end);
+  return seen;
+}
+
 const cellsOf = (board, colour) =>
   board.flatMap((line, row) => [...line].flatMap((cell, column) => (cell === colour ? [[column, row]] : [])));
 
@@ -111,4 +125,6 @@ function layoutOf(page) {
   });
 }
 
-module.exports = { browsers, kStartCar, startCar, sleep, readBoard, screenBoard, cellsOf, carColumn, until, layoutOf };
+module.exports = {
+  browsers, kStartCar, startCar, sleep, readBoard, screenBoard, wholeScreenBoard, cellsOf, carColumn, until, layoutOf,
+};

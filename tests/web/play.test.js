@@ -19,7 +19,7 @@ const { serve } = require("./site-server");
 const root = path.resolve(__dirname, "../..");
 const site = process.env.TELA_SITE || path.join(root, "build/web/site");
 
-const { browsers, kStartCar, startCar, sleep, readBoard, screenBoard, cellsOf, carColumn, until, layoutOf } =
+const { browsers, kStartCar, startCar, sleep, readBoard, wholeScreenBoard, cellsOf, carColumn, until, layoutOf } =
   require("./game");
 
 for (const browserCase of browsers) {
@@ -133,7 +133,7 @@ for (const browserCase of browsers) {
     test("at any density every cell on the screen is a whole square of one size, and the board is whole", async () => {
       for (const density of [0.5, 0.67, 0.8, 0.9, 1.1, 1.2, 1.333, 1.75, 2.625]) {
         const page = await openGame(density, { width: 500, height: 720 });
-        const { cell, rows } = await screenBoard(page);
+        const { cell, rows } = await wholeScreenBoard(page);
         const shown = rows.join("\n");
         assert.equal(cell, Math.round(8 * density), `cells at ${density}`);
         assert.ok(!shown.includes("?"), `at ${density} every cell a square of ${cell} pixels in one colour:\n${shown}`);
@@ -153,7 +153,7 @@ for (const browserCase of browsers) {
         assert.ok(layout.form.right <= viewport.width && layout.form.bottom <= viewport.height,
                   `${what}: the game's bottom right on the page: ${JSON.stringify(layout.form)}`);
         assert.ok(layout.scroll[2] <= viewport.width && layout.scroll[3] <= viewport.height, `${what}: nothing to scroll to`);
-        const { rows } = await screenBoard(page);
+        const { rows } = await wholeScreenBoard(page);
         assert.ok(!rows.join("").includes("?"), `${what}: every cell a whole square:\n${rows.join("\n")}`);
         assert.deepEqual(cellsOf(rows, "R"), startCar());
         await page.keyboard.type("dd");
@@ -406,7 +406,7 @@ describe("Chromium on a phone, by touch", () => {
                       button.bottom <= layout.form.top || button.top >= layout.form.bottom;
         assert.ok(apart, `${button.key} does not cover the game`);
       }
-      const { rows } = await screenBoard(page);
+      const { rows } = await wholeScreenBoard(page);
       assert.ok(!rows.join("").includes("?"), `every cell whole:\n${rows.join("\n")}`);
 
       const middle = key => {
