@@ -12,6 +12,13 @@
   const box = document.getElementById("box");
   const touch = document.getElementById("touch");
 
+  // A beat is kept only as close as this to the deadlines it wakes the
+  // program for, and only for periods as long as this: a browser may stretch
+  // a shorter repeating timer.
+  const kBeatSlackMs = 2;
+  const kShortestBeatMs = 4;
+  const kLongestTimeoutMs = 2147483647;
+
   // The program's functions, once it runs.
   const program = name => (telaPage.started && typeof Module[name] === "function" ? Module[name] : () => {});
 
@@ -30,6 +37,7 @@
     stop(why) {
       if (this.stopped || this.over) return;
       this.stopped = true;
+      this.wakeAt(-1);
       area.hidden = true;
       touch.classList.remove("shown");
       if (box.open) box.close();
@@ -61,6 +69,68 @@
 
     // Wakes the program's loop where it waits for the page.
     wake() { const waiting = this.waiting; this.waiting = null; if (waiting) waiting(); },
+
+    // The program's wake-up for its timers, at `deadline` on the page's
+    // clock (performance.now()), or none where it is negative. A timeout
+    // waits whole milliseconds from the moment it is set, and fires a
+    // little late: a chain of them, each set just after the last fired,
+    // lands later every period and comes back a millisecond at a time, so
+    // most periods come out long. The browser's repeating timer keeps its
+    // own beat. So where the deadlines come one period after another, one
+    // repeating timer beats at that period; a deadline off its beat (the
+    // score's second between two ticks, the first after a new pace) gets a
+    // timeout of its own.
+    due: -1,
+    gap: 0,
+    beat: null,
+    alarm: { id: 0, at: -1 },
+    wakeAt(deadline) {
+      const now = performance.now();
+      if (deadline < 0) {
+        this.stopBeat();
+        this.setAlarm(-1);
+        this.due = -1;
+        return;
+      }
+      if (deadline !== this.due) {
+        // The deadline after the one just reached: the period between them.
+        const gap = this.due >= 0 && now >= this.due ? Math.round((deadline - this.due) * 1000) / 1000 : 0;
+        this.due = deadline;
+        // Two periods alike begin a beat, or a new one where the pace has
+        // changed or the beat has fallen behind.
+        const steady = gap >= kShortestBeatMs && Number.isInteger(gap) && gap === this.gap;
+        if (gap > 0) this.gap = gap;
+        if (steady && (!this.beat || this.beat.period !== gap || this.beatAfter(now) > deadline + kBeatSlackMs)) {
+          this.stopBeat();
+          this.startBeat(gap);
+        }
+      }
+      if (this.beat && this.beatAfter(now) < deadline) this.stopBeat();  // off the deadlines' pace
+      const beaten = this.beat && this.beatAfter(now) <= deadline + kBeatSlackMs;
+      this.setAlarm(beaten ? -1 : deadline);
+    },
+    // When the beat fires next, at the earliest.
+    beatAfter(now) {
+      const beat = this.beat;
+      return beat.start + beat.period * Math.max(beat.fired + 1, Math.ceil((now - beat.start) / beat.period));
+    },
+    startBeat(period) {
+      const beat = { start: performance.now(), period, fired: 0, id: 0 };
+      beat.id = setInterval(() => { ++beat.fired; this.wake(); }, period);
+      this.beat = beat;
+    },
+    stopBeat() {
+      if (this.beat) clearInterval(this.beat.id);
+      this.beat = null;
+    },
+    setAlarm(at) {
+      if (at === this.alarm.at) return;
+      clearTimeout(this.alarm.id);
+      // Rounded up, so as never to wake before the deadline; a wait longer
+      // than a timeout can hold wakes the program to wait again.
+      const delay = Math.min(Math.ceil(at - performance.now()), kLongestTimeoutMs);
+      this.alarm = { at, id: at < 0 ? 0 : setTimeout(() => { this.alarm = { id: 0, at: -1 }; this.wake(); }, delay) };
+    },
 
     form() {
       const form = document.createElement("div");
@@ -305,6 +375,7 @@
     },
 
     ended() {
+      this.wakeAt(-1);
       this.over = true;
       touch.classList.remove("shown");
       this.say("The game is over. Reload the page to play a new one.");

@@ -3,7 +3,6 @@
 // queue, in the order they came; between them the loop waits for the page,
 // or for the timers' deadline, without holding the browser up.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/runtime.h"
@@ -13,30 +12,19 @@
 #include <emscripten.h>
 
 // Until the page hands the program something (a key, a change of density)
-// or `timeout_ms` has passed (never where it is negative). The program's
-// stack is unwound while it waits, and wound back afterwards.
+// or the page's clock (performance.now(), the program's steady clock here)
+// reaches `deadline_ms` (never where it is negative). The program's stack
+// is unwound while it waits, and wound back afterwards.
 // clang-format off
-EM_ASYNC_JS(void, tela_page_wait, (double timeout_ms), {
+EM_ASYNC_JS(void, tela_page_wait, (double deadline_ms), {
     await new Promise(resolve => {
-        // Timeouts are whole milliseconds: rounded up, so as never to wake
-        // before a period has ended.
-        const timer = timeout_ms >= 0 ? setTimeout(() => telaPage.wake(), Math.ceil(timeout_ms)) : 0;
-        telaPage.waiting = () => {
-            clearTimeout(timer);
-            resolve();
-        };
+        telaPage.waiting = resolve;
+        telaPage.wakeAt(deadline_ms);
     });
 });
 // clang-format on
 
 namespace platform::web {
-
-namespace {
-
-// The longest a browser's timeout waits; a longer one would end at once.
-constexpr double kLongestWaitMs = 2147483647.0;
-
-} // namespace
 
 void Toolkit::RunLoop()
 {
@@ -64,11 +52,10 @@ void Toolkit::ProcessWaiting()
 void Toolkit::WaitAndProcess()
 {
     if (tasks_.empty()) {
-        const std::uint64_t now = MonotonicNanoseconds();
         if (wake_at_ == port::kNoDeadline)
             tela_page_wait(-1.0);
-        else if (wake_at_ > now)
-            tela_page_wait(std::min(static_cast<double>(wake_at_ - now) / 1e6, kLongestWaitMs));
+        else if (wake_at_ > MonotonicNanoseconds())
+            tela_page_wait(static_cast<double>(wake_at_) / 1e6);
     }
     ProcessWaiting();
 }
