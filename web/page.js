@@ -18,6 +18,9 @@
   const kBeatSlackMs = 2;
   const kShortestBeatMs = 4;
   const kLongestTimeoutMs = 2147483647;
+  // Rectangles are filled colour by colour where they have no more colours
+  // than this.
+  const kFewColours = 8;
 
   // The program's functions, once it runs.
   const program = name => (telaPage.started && typeof Module[name] === "function" ? Module[name] : () => {});
@@ -208,17 +211,29 @@
     },
 
     // Fills rectangles of one colour each, five numbers a rectangle (left,
-    // top, width, height, 0xffRRGGBB), inside the canvas's edge.
+    // top, width, height, 0xffRRGGBB), inside the canvas's edge: colour by
+    // colour, each set once, where there are few (a board has three).
+    colourPasses: [],
     fillParts(element, edge, fills) {
       const context = element.context;
-      let colour = -1;
-      for (let i = 0; i < fills.length; i += 5) {
-        if (fills[i + 4] !== colour) {
-          colour = fills[i + 4];
-          context.fillStyle = `#${(colour & 0xffffff).toString(16).padStart(6, "0")}`;
-        }
-        context.fillRect(edge + fills[i], edge + fills[i + 1], fills[i + 2], fills[i + 3]);
+      const colours = this.colourPasses;
+      colours.length = 0;
+      for (let i = 4; i < fills.length && colours.length <= kFewColours; i += 5) {
+        if (!colours.includes(fills[i])) colours.push(fills[i]);
       }
+      const fillOf = colour => {
+        let set = -1;
+        for (let i = 0; i < fills.length; i += 5) {
+          if (colour >= 0 && fills[i + 4] !== colour) continue;
+          if (fills[i + 4] !== set) {
+            set = fills[i + 4];
+            context.fillStyle = `#${(set & 0xffffff).toString(16).padStart(6, "0")}`;
+          }
+          context.fillRect(edge + fills[i], edge + fills[i + 1], fills[i + 2], fills[i + 3]);
+        }
+      };
+      if (colours.length > kFewColours) fillOf(-1);  // in the order they came
+      else colours.forEach(fillOf);
     },
 
     // The program paints what changed once before each of the browser's
@@ -364,6 +379,8 @@
       const line = document.getElementById("box-text");
       line.textContent = text;
       line.className = errorSign ? "error" : "";
+      // The program waits for the player alone until the box is closed.
+      this.wakeAt(-1);
       return new Promise(resolve => {
         box.addEventListener("close", () => {
           area.querySelector(".form:not([hidden]) canvas")?.focus();

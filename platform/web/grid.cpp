@@ -186,12 +186,8 @@ private:
                 }
             }
         }
-        if (!fills_.empty()) {
-            // Colour by colour: the page sets each colour once.
-            std::stable_sort(fills_.begin(), fills_.end(),
-                             [](const Fill& a, const Fill& b) { return a.colour < b.colour; });
+        if (!fills_.empty())
             tela_page_fill_parts(element_, edge_, &fills_.front().x, static_cast<int>(fills_.size()));
-        }
         if (!parts_.empty())
             tela_page_put_parts(element_, screen_.data(), picture.width, picture.height, edge_, parts_.data(),
                                 static_cast<int>(parts_.size() / 4));

@@ -41,7 +41,7 @@ void tela_page_put_parts(int grid, const std::uint32_t* picture, int width, int 
                          int count);
 // Fills rectangles of the client area on the canvas, inside its edge:
 // `count` of them, each five numbers of `fills` (left, top, width, height,
-// and the colour, 0xffRRGGBB), those of one colour one after another.
+// and the colour, 0xffRRGGBB).
 void tela_page_fill_parts(int grid, int edge, const int* fills, int count);
 // Calls tela_web_frame before the browser's next frame.
 void tela_page_ask_for_frame();
