@@ -424,23 +424,32 @@ describe("Chromium on a phone, by touch", () => {
       await until(async () => (await column()) === 1, "the left edge, A held");
       await page.touchscreen.touchEnd();
 
-      // Under the lowest falling car, and wait for it.
-      const board = await until(async () => {
-        const shown = await readBoard(page);
-        return cellsOf(shown, "B").some(([, row]) => row >= 2) ? shown : null;
-      }, "a falling car", 10000);
-      const black = cellsOf(board, "B");
-      const target = black[black.length - 1][0];
-      // Steps until the car is there, or is hit on its way.
-      const whole = async () => {
-        const red = cellsOf(await readBoard(page), "R");
-        return red.length === 7 ? red[0][0] : -1;
-      };
-      for (let at = await whole(); at >= 0 && at !== target; at = await whole()) {
+      // Under the lowest car still above the player's, a step at a time,
+      // until one lands on it: a car that has passed by the time the
+      // player's gets there (steps take their time on a busy machine) is
+      // followed by the next.
+      const opened = () => page.evaluate(() => document.getElementById("box").open);
+      await until(async () => {
+        if (await opened()) return true;
+        const board = await readBoard(page);
+        const red = cellsOf(board, "R");
+        if (red.length !== 7) return false;  // being hit
+        const top = red[0][1];
+        const above = cellsOf(board, "B").filter(([, row]) => row < top);
+        if (above.length === 0) return false;
+        // A wheel of the lowest car's lowest row; the player's car reaches
+        // it from columns 1 to 28.
+        const target = Math.min(Math.max(above[above.length - 1][0], 1), 28);
+        const at = red[0][0];
+        if (target === at) return false;
         await page.touchscreen.tap(...middle(target < at ? "a" : "d"));
-        await until(async () => (await whole()) !== at, "a step");
-      }
-      await until(() => page.evaluate(() => document.getElementById("box").open), "the box", 15000);
+        await until(async () => {
+          if (await opened()) return true;
+          const now = cellsOf(await readBoard(page), "R");
+          return now.length !== 7 || now[0][0] !== at;
+        }, "a step");
+        return false;
+      }, "the box", 60000);
       const ok = await page.evaluate(() => {
         const rect = document.querySelector("#box button").getBoundingClientRect();
         return [(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2];
