@@ -235,6 +235,7 @@ private:
         int height;
         std::uint32_t colour;  // 0xffRRGGBB
     };
+    static_assert(sizeof(Fill) == 5 * sizeof(int), "the page reads each fill as five numbers");
     std::vector<Fill> fills_;
     std::vector<std::uint32_t> screen_;
     std::vector<int> parts_;  // left, top, width and height of each part to put as pixels
