@@ -117,6 +117,9 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
         // client area, scaled, has 637; the board and the window grow by 13.
         {115, 10, {69, 20, 69 + 315, 20 + 654}, {69 + 2, 20 + 2}, {453, 684}},
     };
+    // The game held still: every cell is the car's red or the board's silver.
+    window->Timer.SetOnTimer(nullptr);
+    window->timer_score.SetOnTimer(nullptr);
     window->Show();
     const HWND form = HandleOf(*window);
     for (const DensityCase& density : cases) {
