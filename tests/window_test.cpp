@@ -72,12 +72,13 @@ std::uint32_t LookOf(const std::string& text)
 
 TEST_F(WindowTest, PictureShowsEachCellAsASolidSquareInItsColour)
 {
-    window->Show();
+    ShowAndWaitForFirstPaint();
+    painted.clear();
     game::write_car(window->mat, 5, 1, game::kObstacle);
     window->mat.Cells(29, 0) = "X";
     window->mat.Cells(0, 64) = "X";
     window->mat.Cells(16, 61) = "X";  // beside the car: cars touch without a seam
-    tests::RunFor(50);
+    ASSERT_TRUE(tests::RunUntil([this] { return painted.size() >= 10; }));
 
     const tests::Picture picture = tests::Grab(*window);
     ASSERT_EQ(picture.width, 378);
