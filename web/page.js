@@ -221,10 +221,11 @@
       for (let i = 4; i < fills.length && colours.length <= kFewColours; i += 5) {
         if (!colours.includes(fills[i])) colours.push(fills[i]);
       }
+      // The fills of one colour, or of all (null) in the order they came.
       const fillOf = colour => {
-        let set = -1;
+        let set = null;
         for (let i = 0; i < fills.length; i += 5) {
-          if (colour >= 0 && fills[i + 4] !== colour) continue;
+          if (colour !== null && fills[i + 4] !== colour) continue;
           if (fills[i + 4] !== set) {
             set = fills[i + 4];
             context.fillStyle = `#${(set & 0xffffff).toString(16).padStart(6, "0")}`;
@@ -232,8 +233,8 @@
           context.fillRect(edge + fills[i], edge + fills[i + 1], fills[i + 2], fills[i + 3]);
         }
       };
-      if (colours.length > kFewColours) fillOf(-1);  // in the order they came
-      else colours.forEach(fillOf);
+      if (colours.length > kFewColours) fillOf(null);
+      else for (const colour of colours) fillOf(colour);
     },
 
     // The program paints what changed once before each of the browser's

@@ -54,6 +54,9 @@ public:
     const Pixels& Paint(const std::vector<Rect>& rects);
     // The cells as last painted.
     const Pixels& Picture() const { return picture_; }
+    // The cells the last Paint painted, each once, by their index in the
+    // grid, row by row and left to right.
+    const std::vector<std::size_t>& Painted() const { return touched_; }
 
     // Fills a part of the cell being painted, for the program's handler.
     void Fill(const Rect& rect, const Color& color);

@@ -225,6 +225,9 @@ protected:
     const detail::Pixels& PaintAllCells();
     // The cells as last painted.
     const detail::Pixels& Picture() const { return painter_.Picture(); }
+    // The cells the last painting painted, each once, by their index in the
+    // grid, row by row and left to right.
+    const std::vector<std::size_t>& PaintedCells() const { return painter_.Painted(); }
     // The grid's font or its density has changed: text cells are drawn anew.
     void TextLooksChanged() { painter_.FontChanged(); }
     // A character typed while the grid has the keyboard focus, one UTF-16

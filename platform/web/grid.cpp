@@ -138,52 +138,48 @@ private:
         if (pending_.empty())
             return;
         PaintCells(pending_);
-        Put(pending_);
+        Put();
         pending_.clear();
     }
 
     void PaintAll()
     {
         tela_page_fill_canvas(element_, CssOf(Background()).c_str(), edge_);
-        const detail::Pixels& picture = PaintAllCells();
-        Put({{0, 0, picture.width, picture.height}});
+        PaintAllCells();
+        Put();
     }
 
-    // Puts the painted cells of `rects` (whole cells) on the canvas. A cell
-    // of one colour, as the game's cells are, is filled, with the cells
-    // beside it in a row of the same colour, as one rectangle: the
-    // browser's cheapest way to paint, and as cheap at any density. Any
-    // other cell (one with a letter on it) is put as pixels, from the
-    // canvas's own picture kept in the program's memory in the canvas's
-    // order of bytes. One call to the page for each kind.
-    void Put(const std::vector<Rect>& rects)
+    // Puts the cells just painted on the canvas, each once, however many
+    // ticks wrote it since the last frame. A cell of one colour, as the
+    // game's cells are, is filled, with the cells beside it in a row of the
+    // same colour, as one rectangle: the browser's cheapest way to paint,
+    // and as cheap at any density. Any other cell (one with a letter on it)
+    // is put as pixels, from the canvas's own picture kept in the program's
+    // memory in the canvas's order of bytes. One call to the page for each
+    // kind.
+    void Put()
     {
         const detail::Pixels& picture = Picture();
         const port::GridGeometry geometry = Geometry();
         const int width = geometry.cell_width;
         const int height = geometry.cell_height;
+        const int columns = Cells().ColCount();
         fills_.clear();
         parts_.clear();
-        for (const Rect& rect : rects) {
-            const int left = std::clamp(rect.Left, 0, picture.width);
-            const int right = std::clamp(rect.Right, left, picture.width);
-            const int top = std::clamp(rect.Top, 0, picture.height);
-            const int bottom = std::clamp(rect.Bottom, top, picture.height);
-            for (int y = top; y + height <= bottom; y += height) {
-                for (int x = left; x + width <= right; x += width) {
-                    std::uint32_t colour = 0;
-                    if (!OneColour(picture, x, y, width, height, colour)) {
-                        AddPixels(picture, {x, y, x + width, y + height});
-                        continue;
-                    }
-                    // The same colour as the cell before it in the row: one rectangle.
-                    if (!fills_.empty() && fills_.back().colour == colour && fills_.back().y == y &&
-                        fills_.back().x + fills_.back().width == x) {
-                        fills_.back().width += width;
-                    } else {
-                        fills_.push_back({x, y, width, height, colour});
-                    }
-                }
+        for (const std::size_t index : PaintedCells()) {
+            const int x = static_cast<int>(index) % columns * width;
+            const int y = static_cast<int>(index) / columns * height;
+            std::uint32_t colour = 0;
+            if (!OneColour(picture, x, y, width, height, colour)) {
+                AddPixels(picture, {x, y, x + width, y + height});
+                continue;
+            }
+            // The same colour as the cell before it in the row: one rectangle.
+            if (!fills_.empty() && fills_.back().colour == colour && fills_.back().y == y &&
+                fills_.back().x + fills_.back().width == x) {
+                fills_.back().width += width;
+            } else {
+                fills_.push_back({x, y, width, height, colour});
             }
         }
         if (!fills_.empty())

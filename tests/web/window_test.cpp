@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "game/board.h"
 #include "tests/window_fixture.h"
 
 // clang-format off
@@ -46,6 +48,37 @@ EM_JS(int, tela_tests_board_inside_window, (), {
     const form = telaTests.element('tela').getBoundingClientRect();
     return canvas.left >= form.left && canvas.top >= form.top && canvas.right <= form.right &&
            canvas.bottom <= form.bottom;
+});
+
+// From now on the board's canvas keeps count of its fills, and of each of
+// its pixels they cover.
+EM_JS(void, tela_tests_watch_fills, (), {
+    const canvas = telaTests.element('mat').querySelector('canvas');
+    const context = canvas.getContext('2d');
+    const fills = { calls: 0, twice: 0, width: canvas.width, covered: new Uint8Array(canvas.width * canvas.height) };
+    telaTests.fills = fills;
+    const fillRect = context.fillRect;
+    context.fillRect = function(x, y, width, height) {
+        ++fills.calls;
+        for (let row = y; row < y + height; ++row) {
+            for (let column = x; column < x + width; ++column)
+                fills.twice += fills.covered[row * fills.width + column]++ > 0;
+        }
+        return fillRect.call(this, x, y, width, height);
+    };
+});
+EM_JS(int, tela_tests_fills, (), { return telaTests.fills.calls; });
+EM_JS(int, tela_tests_pixels_filled_twice, (), { return telaTests.fills.twice; });
+// How many of the client area's pixels in this rectangle a fill covered.
+EM_JS(int, tela_tests_pixels_filled, (int left, int top, int width, int height), {
+    const edge = Math.max(1, Math.round(2 * devicePixelRatio));
+    const fills = telaTests.fills;
+    let count = 0;
+    for (let y = top + edge; y < top + edge + height; ++y) {
+        for (let x = left + edge; x < left + edge + width; ++x)
+            count += fills.covered[y * fills.width + x] > 0;
+    }
+    return count;
 });
 
 EM_JS(int, tela_tests_board_has_focus, (), {
@@ -99,6 +132,46 @@ TEST_F(WindowTest, BoardIsDrawnInTheScreensOwnPixelsAtEachDensity)
         EXPECT_NE(tela_tests_canvas_pixel(left - cell - 1, top + cell), kRed);
         EXPECT_NE(tela_tests_canvas_pixel(left + 2 * cell, top + cell), kRed);
     }
+}
+
+// However often the cells change between two of the browser's frames, the
+// next frame puts each cell written since the last on the canvas once, and
+// no other.
+TEST_F(WindowTest, EachFramePutsEveryCellWrittenSinceTheLastOnceAndNoOther)
+{
+    ShowAndWaitForFirstPaint();
+    tela_tests_watch_fills();
+    // A car comes, then falls a row, each repainted before the page has a
+    // frame: the program does not give way between them.
+    game::write_car(window->mat, 10, 1, game::kObstacle);
+    tests::application->ProcessMessages();
+    game::write_car(window->mat, 10, 1, game::kEmpty);
+    game::write_car(window->mat, 10, 2, game::kObstacle);
+    tests::application->ProcessMessages();
+    ASSERT_TRUE(tests::RunUntil([] { return tela_tests_fills() > 0; }));
+
+    EXPECT_EQ(tela_tests_pixels_filled_twice(), 0);
+    const std::vector<std::string> written = {
+        // the columns 8 to 12, rows 0 to 6: either car's cells
+        ".....",
+        "..#..",
+        ".###.",
+        ".###.",
+        ".###.",
+        ".#.#.",
+        ".....",
+    };
+    const int cell = static_cast<int>(std::lround(8 * tela_tests_density()));
+    for (int row = 0; row < static_cast<int>(written.size()); ++row) {
+        for (int column = 8; column <= 12; ++column) {
+            const bool was_written = written[row][column - 8] == '#';
+            EXPECT_EQ(tela_tests_pixels_filled(column * cell, row * cell, cell, cell), was_written ? cell * cell : 0)
+                << "cell (" << column << ", " << row << ")";
+        }
+    }
+    EXPECT_EQ(tela_tests_pixels_filled(0, 0, 30 * cell, 65 * cell), 12 * cell * cell);
+    EXPECT_EQ(tela_tests_canvas_pixel(10 * cell, 2 * cell), 0x000000);
+    EXPECT_EQ(tela_tests_canvas_pixel(10 * cell, cell), 0xc0c0c0);
 }
 
 // The board has the keyboard when the game shows and keeps it through clicks
