@@ -238,15 +238,15 @@
     },
 
     // The program paints what changed once before each of the browser's
-    // frames, however many ticks came since the last.
+    // frames, however many ticks came since the last, without a turn of
+    // its loop; the loop is woken only if the painting left it work.
     frameAsked: false,
     askForFrame() {
       if (this.frameAsked) return;
       this.frameAsked = true;
       requestAnimationFrame(() => {
         this.frameAsked = false;
-        program("_tela_web_frame")();
-        this.wake();
+        if (program("_tela_web_frame")()) this.wake();
       });
     },
 

@@ -261,11 +261,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
     });
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_frame()
+// The page calls it while the program waits for the page, between two
+// events or behind the box, as every call of the page's comes: the cells go
+// on the canvas at once, without a turn of the loop. Whether the loop now
+// has something to do (a painting handler's error to show), for the page to
+// wake it.
+extern "C" EMSCRIPTEN_KEEPALIVE int tela_web_frame()
 {
     using platform::web::Toolkit;
-    if (Toolkit::Current() != nullptr)
-        Toolkit::Current()->Post(platform::web::Grid::Frame);
+    if (Toolkit::Current() == nullptr)
+        return 0;
+    platform::web::Grid::Frame();
+    return Toolkit::Current()->HasWaiting() ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tela_web_density_changed()

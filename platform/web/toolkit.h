@@ -26,6 +26,8 @@ public:
     void ProcessWaiting() override;
     void WaitAndProcess() override;
     void WakeAt(port::Deadline deadline) override { wake_at_ = deadline; }
+    // Whether tasks wait for the loop's next turn.
+    bool HasWaiting() const { return !tasks_.empty(); }
     void ShowMessageBox(port::Window* owner, std::string_view text, std::string_view caption,
                         bool error_sign) override;
     std::uint32_t SystemColor(Color::Role role) override;
