@@ -393,14 +393,22 @@ public:
             for (int column = 0; column < 5; ++column)
                 grid_.Cells(column, row) = std::string(1, static_cast<char>('A' + 5 * row + column));
         }
+        grid_.OnDrawCell = [this](platform::Component*, int, int, platform::Rect, platform::CellState) { ++painted_; };
         form_.Show();
-        tests::RunFor(50);
+        WaitForAllCellsPainted();
     }
 
     void Resize(int cell)
     {
         grid_.SetDefaultColWidth(cell);
         grid_.SetDefaultRowHeight(cell);
+    }
+
+    // Waits until each of the 25 cells has been painted since the last wait.
+    void WaitForAllCellsPainted()
+    {
+        EXPECT_TRUE(tests::RunUntil([this] { return painted_ >= 25; }));
+        painted_ = 0;
     }
 
     // The cells as the screen shows them.
@@ -419,6 +427,7 @@ public:
 private:
     platform::Form form_;
     platform::StringGrid grid_;
+    int painted_ = 0;
 };
 
 // Cells with text are drawn once and kept; cells of another size are drawn
@@ -427,7 +436,7 @@ TEST(Grids, DrawTheirLettersAnewWhenTheCellsChangeSize)
 {
     LetteredBoard resized(8);
     resized.Resize(24);
-    tests::RunFor(50);
+    resized.WaitForAllCellsPainted();
     const std::vector<std::uint32_t> after = resized.Cells(24);
 
     LetteredBoard made_so(24);
