@@ -118,9 +118,7 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
         {115, 10, {69, 20, 69 + 315, 20 + 654}, {69 + 2, 20 + 2}, {453, 684}},
     };
     // The game held still: every cell is the car's red or the board's silver.
-    window->Timer.SetOnTimer(nullptr);
-    window->timer_score.SetOnTimer(nullptr);
-    window->Show();
+    ShowAndWaitForFirstPaint();
     const HWND form = HandleOf(*window);
     for (const DensityCase& density : cases) {
         SCOPED_TRACE(density.dpi);
