@@ -5,7 +5,8 @@
 // before the window shows, which takes the game to its 10 ms tick as 71
 // seconds of play would; obstacle cars come only where they miss the car, so
 // the game lasts; and the end of its first full paint is printed, in
-// nanoseconds of the monotonic clock, on standard output.
+// nanoseconds of the monotonic clock, on standard output. From then on the
+// board is painted by the game's own handler alone.
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,7 @@ int main(int /*argc*/, char** argv)
             std::printf("painted %lld\n",
                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stdout);
+            window.mat.OnDrawCell = draw;
         }
     };
     return application.Run();

@@ -192,6 +192,8 @@ std::vector<Rect> StringGrid::TakeChangedCells()
     // handler to the next.
     std::swap(taken_, marked_);
     std::sort(taken_.begin(), taken_.end());
+    const int width = CellWidth();
+    const int height = CellHeight();
     std::vector<Rect> runs;
     std::size_t previous = 0;
     for (const auto& [index, before] : taken_) {
@@ -201,10 +203,9 @@ std::vector<Rect> StringGrid::TakeChangedCells()
         const int row = static_cast<int>(index) / col_count_;
         const int column = static_cast<int>(index) % col_count_;
         if (!runs.empty() && index == previous + 1 && column != 0) {
-            runs.back().Right += CellWidth();
+            runs.back().Right += width;
         } else {
-            runs.push_back({column * CellWidth(), row * CellHeight(), (column + 1) * CellWidth(),
-                            (row + 1) * CellHeight()});
+            runs.push_back({column * width, row * height, (column + 1) * width, (row + 1) * height});
         }
         previous = index;
     }

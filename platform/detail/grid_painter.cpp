@@ -47,28 +47,25 @@ const Pixels& GridPainter::Paint(const std::vector<Rect>& rects)
     }
     std::sort(touched_.begin(), touched_.end());
     touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
-    const std::uint32_t background = Rgb(application_, grid_.Color());
-    const std::uint32_t pen = Rgb(application_, clWindowText);
+    const Look look{width, height, Rgb(application_, grid_.Color()), Rgb(application_, clWindowText)};
     for (const std::size_t index : touched_)
-        PaintCell(static_cast<int>(index) % columns, static_cast<int>(index) / columns, background, pen);
+        PaintCell(static_cast<int>(index) % columns, static_cast<int>(index) / columns, look);
     return picture_;
 }
 
 void GridPainter::Fill(const Rect& rect, const Color& color) { detail::Fill(picture_, rect, Rgb(application_, color)); }
 
 // The grid's own drawing of a cell, then the program's.
-void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::uint32_t pen)
+void GridPainter::PaintCell(int column, int row, const Look& look)
 {
-    const int width = grid_.CellWidth();
-    const int height = grid_.CellHeight();
-    const Rect rect{column * width, row * height, (column + 1) * width, (row + 1) * height};
+    const Rect rect{column * look.width, row * look.height, (column + 1) * look.width, (row + 1) * look.height};
     const std::string& text = std::as_const(grid_).Cells(column, row);
     if (text.empty()) {
-        detail::Fill(picture_, rect, background);
+        detail::Fill(picture_, rect, look.background);
     } else {
-        const Pixels& cell = CellWithText(text, background, pen);
-        for (int y = 0; y < height; ++y)
-            std::copy(cell.Line(y), cell.Line(y) + width, picture_.Line(rect.Top + y) + rect.Left);
+        const Pixels& cell = CellWithText(text, look);
+        for (int y = 0; y < look.height; ++y)
+            std::copy(cell.Line(y), cell.Line(y) + look.width, picture_.Line(rect.Top + y) + rect.Left);
     }
     if (grid_.OnDrawCell) {
         Canvas& canvas = grid_.Canvas();
@@ -78,20 +75,18 @@ void GridPainter::PaintCell(int column, int row, std::uint32_t background, std::
     }
 }
 
-const Pixels& GridPainter::CellWithText(const std::string& text, std::uint32_t background, std::uint32_t pen)
+const Pixels& GridPainter::CellWithText(const std::string& text, const Look& look)
 {
-    const int width = grid_.CellWidth();
-    const int height = grid_.CellHeight();
-    if (background != text_background_ || pen != text_pen_ ||
-        (!text_cells_.empty() && (text_cells_.begin()->second.width != width ||
-                                  text_cells_.begin()->second.height != height))) {
+    if (look.background != text_background_ || look.pen != text_pen_ ||
+        (!text_cells_.empty() && (text_cells_.begin()->second.width != look.width ||
+                                  text_cells_.begin()->second.height != look.height))) {
         text_cells_.clear();
-        text_background_ = background;
-        text_pen_ = pen;
+        text_background_ = look.background;
+        text_pen_ = look.pen;
     }
     if (auto found = text_cells_.find(text); found != text_cells_.end())
         return found->second;
-    return text_cells_[text] = text_cell_(text, width, height, background, pen);
+    return text_cells_[text] = text_cell_(text, look.width, look.height, look.background, look.pen);
 }
 
 } // namespace detail

@@ -65,8 +65,16 @@ public:
     void FontChanged() { text_cells_.clear(); }
 
 private:
-    void PaintCell(int column, int row, std::uint32_t background, std::uint32_t pen);
-    const Pixels& CellWithText(const std::string& text, std::uint32_t background, std::uint32_t pen);
+    // What every cell of one Paint shares.
+    struct Look {
+        int width;
+        int height;
+        std::uint32_t background;
+        std::uint32_t pen;
+    };
+
+    void PaintCell(int column, int row, const Look& look);
+    const Pixels& CellWithText(const std::string& text, const Look& look);
 
     StringGrid& grid_;
     Application& application_;
