@@ -255,12 +255,17 @@
     // browser keeps lengths to fractions of its own pixel (a 64th, a 60th),
     // so a canvas `width / density` wide is a hair larger or smaller than
     // its pixels, and shows one of them twice or not at all: the canvas is
-    // laid out as large as its pixels and scaled down by the density, which
-    // the browser reckons exactly, inside a box of the size it takes.
+    // laid out as large as its pixels and scaled down by the screen's
+    // density, which the browser reckons exactly, inside a box of the size
+    // it takes. Where the game is scaled down to fit, the canvas is not:
+    // a box of 658 pixels at a zoom of 0.95 is 626.8 of them, which the
+    // browser rounds to whole pixels before scaling, and the board comes
+    // out a pixel wider than its cells.
     sizeCanvas(canvas, width, height, density) {
       canvas.style.width = `${width}px`;
       canvas.style.height = `${height}px`;
-      canvas.scale = 1 / density;
+      canvas.style.zoom = this.zoom === 1 ? "" : 1 / this.zoom;
+      canvas.scale = this.zoom / density;
       canvas.parentElement.style.width = `${width / density}px`;
       canvas.parentElement.style.height = `${height / density}px`;
       canvas.width = width;
@@ -295,14 +300,13 @@
     // that starts at a fraction of a pixel shows its first row and column
     // blended with what lies beside it.
     snap() {
-      const density = this.density();
       for (const { canvas } of this.grids) {
         if (!canvas.shift) continue;
         const rect = canvas.getBoundingClientRect();
         const off = value => value * devicePixelRatio - Math.round(value * devicePixelRatio);
         const [x, y] = [off(rect.left), off(rect.top)];
         if (Math.abs(x) > 0.001 || Math.abs(y) > 0.001)
-          this.place(canvas, canvas.shift.x - x / density, canvas.shift.y - y / density);
+          this.place(canvas, canvas.shift.x - x / devicePixelRatio, canvas.shift.y - y / devicePixelRatio);
       }
     },
     // The screen's pixels to one of the page's in the game's area: the

@@ -38,7 +38,10 @@ function readBoard(page) {
 // The board as the screen shows it, from a screenshot of the page: the
 // board found from the player's car (its top cell in column 15, row 61),
 // each cell "R", "B" or "." where every one of its pixels is that colour,
-// else "?"; and the cells' size on the screen.
+// else "?"; the cells' size on the screen; and whether the board's sunken
+// edge lies on all four sides exactly where the canvas has it around the
+// cells (a board shown a pixel wider or taller than its canvas has a
+// column or row of pixels twice, somewhere between the two).
 async function screenBoard(page) {
   const shot = await page.screenshot({ encoding: "base64" });
   return page.evaluate(async png => {
@@ -53,9 +56,19 @@ async function screenBoard(page) {
     const cell = Math.round(8 * telaPage.density());
     let top = -1;
     for (let i = 0; i < width * height && top < 0; ++i) if (at(i % width, Math.floor(i / width)) === 0xff0000) top = i;
-    if (top < 0) return { cell, rows: Array(65).fill("?".repeat(30)) };
+    if (top < 0) return { cell, rows: Array(65).fill("?".repeat(30)), edge: false };
     const left = top % width - 15 * cell;
     const y0 = Math.floor(top / width) - 61 * cell;
+    const board = new Set([0xff0000, 0, 0xc0c0c0]);
+    const { width: canvasWidth, height: canvasHeight } = document.querySelector("#tela canvas");
+    const border = Math.max(1, Math.round(2 * telaPage.density()));
+    const [right, bottom] = [left - border + canvasWidth - border, y0 - border + canvasHeight - border];
+    const [middleX, middleY] = [left + 15 * cell + (cell >> 1), y0 + 32 * cell + (cell >> 1)];
+    // Where the edge is a single pixel deep, the browser may blend it with
+    // the window beside it: the edge starts where the board's colours end.
+    const edge = [[left - 1, middleY, left, middleY], [middleX, y0 - 1, middleX, y0],
+                  [right, middleY, right - 1, middleY], [middleX, bottom, middleX, bottom - 1]]
+      .every(([x, y, insideX, insideY]) => !board.has(at(x, y)) && board.has(at(insideX, insideY)));
     const rows = [];
     for (let row = 0; row < 65; ++row) {
       let line = "";
@@ -68,19 +81,19 @@ async function screenBoard(page) {
       }
       rows.push(line);
     }
-    return { cell, rows };
+    return { cell, rows, edge };
   }, shot);
 }
 
-// The board as the screen shows it once it is whole, as a player waits for
-// it (the page may still be fitting the game to its window); the last one
-// read if none is within `ms`.
+// The board as the screen shows it once it is whole, its cells and its
+// edge, as a player waits for it (the page may still be fitting the game to
+// its window); the last one read if none is within `ms`.
 async function wholeScreenBoard(page, ms = 5000) {
   let seen;
   const end = Date.now() + ms;
   do {
     seen = await screenBoard(page);
-    if (!seen.rows.join("").includes("?")) return seen;
+    if (!seen.rows.join("").includes("?") && seen.edge) return seen;
     await sleep(50);
   } while (Date.now() < end);
   return seen;

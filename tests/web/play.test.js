@@ -133,10 +133,11 @@ for (const browserCase of browsers) {
     test("at any density every cell on the screen is a whole square of one size, and the board is whole", async () => {
       for (const density of [0.5, 0.67, 0.8, 0.9, 1.1, 1.2, 1.333, 1.75, 2.625]) {
         const page = await openGame(density, { width: 500, height: 720 });
-        const { cell, rows } = await wholeScreenBoard(page);
+        const { cell, rows, edge } = await wholeScreenBoard(page);
         const shown = rows.join("\n");
         assert.equal(cell, Math.round(8 * density), `cells at ${density}`);
         assert.ok(!shown.includes("?"), `at ${density} every cell a square of ${cell} pixels in one colour:\n${shown}`);
+        assert.ok(edge, `at ${density} the board's edge right round its cells`);
         assert.deepEqual(cellsOf(rows, "R"), startCar(), `the car whole at its start at ${density}`);
         const { form, canvas } = await layoutOf(page);
         assert.ok(canvas.bottom <= form.bottom && canvas.right <= form.right, `the board inside the window at ${density}`);
@@ -153,8 +154,9 @@ for (const browserCase of browsers) {
         assert.ok(layout.form.right <= viewport.width && layout.form.bottom <= viewport.height,
                   `${what}: the game's bottom right on the page: ${JSON.stringify(layout.form)}`);
         assert.ok(layout.scroll[2] <= viewport.width && layout.scroll[3] <= viewport.height, `${what}: nothing to scroll to`);
-        const { rows } = await wholeScreenBoard(page);
+        const { rows, edge } = await wholeScreenBoard(page);
         assert.ok(!rows.join("").includes("?"), `${what}: every cell a whole square:\n${rows.join("\n")}`);
+        assert.ok(edge, `${what}: the board's edge right round its cells`);
         assert.deepEqual(cellsOf(rows, "R"), startCar());
         await page.keyboard.type("dd");
         await until(async () => carColumn(await readBoard(page)) === 17, `${what}: steering`);
@@ -406,8 +408,9 @@ describe("Chromium on a phone, by touch", () => {
                       button.bottom <= layout.form.top || button.top >= layout.form.bottom;
         assert.ok(apart, `${button.key} does not cover the game`);
       }
-      const { rows } = await wholeScreenBoard(page);
+      const { rows, edge } = await wholeScreenBoard(page);
       assert.ok(!rows.join("").includes("?"), `every cell whole:\n${rows.join("\n")}`);
+      assert.ok(edge, "the board's edge right round its cells");
 
       const middle = key => {
         const button = buttons.find(b => b.key === key);
