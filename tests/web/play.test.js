@@ -165,6 +165,26 @@ for (const browserCase of browsers) {
       }
     });
 
+    // Cells of whole pixels make the game a little taller at some densities
+    // than at others: 318 pixels high at 200 %, it fits at 54 % with cells of
+    // 9 pixels, too tall, and at 53 % with cells of 8, short enough for 54 %.
+    test("in a window the game only just fits, it settles at one size", async () => {
+      const page = await openGame(2, { width: 700, height: 318 });
+      const resized = await page.evaluate(() => new Promise(resolve => {
+        let times = 0;
+        new MutationObserver(changes => { times += changes.length; })
+          .observe(document.getElementById("tela"), { subtree: true, attributes: true, attributeFilter: ["width", "height"] });
+        setTimeout(() => resolve(times), 1000);
+      }));
+      assert.equal(resized, 0, "the board laid out again and again");
+      const { rows, edge } = await wholeScreenBoard(page);
+      assert.ok(!rows.join("").includes("?") && edge, `every cell a whole square:\n${rows.join("\n")}`);
+      const layout = await layoutOf(page);
+      assert.ok(layout.form.top >= 0 && layout.form.bottom <= 318, `the whole game on the page: ${JSON.stringify(layout.form)}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
     test("a hidden page holds the game still, and shown again it goes on", async () => {
       const page = await openGame(1);
       const score = () => page.evaluate(() => Number(document.querySelector("#tela [data-name=lbl_score]").textContent));
