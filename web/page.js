@@ -318,9 +318,10 @@
     // whole pixels; never more than its own size. Its cells being whole
     // pixels, the game is a little larger at some densities than at others
     // (65 rows of 14 pixels where 13.5 would do): where a zoom makes it too
-    // large, the next smaller one is taken, but in the same room a larger
-    // one is not taken back because the smaller one made the game smaller,
-    // or the game would never settle between the two.
+    // large, the smaller one that fits it is taken, however little smaller,
+    // but in the same room a larger one is not taken back because the
+    // smaller one made the game smaller, or the game would never settle
+    // between the two; nor is one larger by less than a thousandth.
     fitted: null,
     fit() {
       const form = area.querySelector(".form:not([hidden])");
@@ -331,9 +332,8 @@
       const room = stage.getBoundingClientRect();
       const margin = 16;  // #tela's padding, above and below
       const zoom = Math.max(0.25, Math.min(1, room.width / width, (room.height - margin) / height));
-      if (Math.abs(zoom - this.zoom) < 0.001) return;
       const sameRoom = this.fitted?.width === room.width && this.fitted?.height === room.height;
-      if (sameRoom && zoom > this.zoom) return;
+      if (zoom === this.zoom || (zoom > this.zoom && (sameRoom || zoom - this.zoom < 0.001))) return;
       this.fitted = { width: room.width, height: room.height };
       this.zoom = zoom;
       area.style.zoom = zoom === 1 ? "" : zoom;

@@ -146,9 +146,12 @@ for (const browserCase of browsers) {
     });
 
     test("in a window smaller than the game, the game fits it, whole and sharp", async () => {
-      for (const viewport of [{ width: 900, height: 450 }, { width: 740, height: 360 }, { width: 360, height: 640 }]) {
-        const what = `${viewport.width} x ${viewport.height}`;
-        const page = await openGame(1, viewport);
+      // 375 pixels at 262.5 % is a hair less than the game once its cells
+      // are whole pixels there.
+      for (const [viewport, density] of [[{ width: 900, height: 450 }, 1], [{ width: 740, height: 360 }, 1],
+                                         [{ width: 360, height: 640 }, 1], [{ width: 375, height: 667 }, 2.625]]) {
+        const what = `${viewport.width} x ${viewport.height} at ${density * 100} %`;
+        const page = await openGame(density, viewport);
         const layout = await layoutOf(page);
         assert.ok(layout.form.left >= 0 && layout.form.top >= 0, `${what}: the game's top left on the page`);
         assert.ok(layout.form.right <= viewport.width && layout.form.bottom <= viewport.height,
