@@ -298,12 +298,28 @@
     // Every canvas's corner on a pixel of the screen's, not between two:
     // the page centres the game wherever the middle falls, and a canvas
     // that starts at a fraction of a pixel shows its first row and column
-    // blended with what lies beside it.
+    // blended with what lies beside it. The game's window is moved onto a
+    // pixel first, as it is laid out: a browser may round a canvas's box
+    // to a pixel before it scales it, and a box that lay between two would
+    // come out a pixel wider. Then each canvas is moved the rest of the way.
     snap() {
+      const off = value => value * devicePixelRatio - Math.round(value * devicePixelRatio);
+      const form = area.querySelector(".form:not([hidden])");
+      if (form) {
+        // The area's move, in the screen's pixels and in its own, which
+        // its zoom scales.
+        const scale = devicePixelRatio * this.zoom;
+        const rect = form.getBoundingClientRect();
+        const move = (at, moved) => {
+          const unmoved = at * devicePixelRatio - (parseFloat(moved) || 0) * scale;
+          return `${(Math.round(unmoved) - unmoved) / scale}px`;
+        };
+        area.style.left = move(rect.left, area.style.left);
+        area.style.top = move(rect.top, area.style.top);
+      }
       for (const { canvas } of this.grids) {
         if (!canvas.shift) continue;
         const rect = canvas.getBoundingClientRect();
-        const off = value => value * devicePixelRatio - Math.round(value * devicePixelRatio);
         const [x, y] = [off(rect.left), off(rect.top)];
         if (Math.abs(x) > 0.001 || Math.abs(y) > 0.001)
           this.place(canvas, canvas.shift.x - x / devicePixelRatio, canvas.shift.y - y / devicePixelRatio);

@@ -147,9 +147,11 @@ for (const browserCase of browsers) {
 
     test("in a window smaller than the game, the game fits it, whole and sharp", async () => {
       // 375 pixels at 262.5 % is a hair less than the game once its cells
-      // are whole pixels there.
+      // are whole pixels there; 300 at 125 % centres the game half a pixel
+      // off the screen's.
       for (const [viewport, density] of [[{ width: 900, height: 450 }, 1], [{ width: 740, height: 360 }, 1],
-                                         [{ width: 360, height: 640 }, 1], [{ width: 375, height: 667 }, 2.625]]) {
+                                         [{ width: 360, height: 640 }, 1], [{ width: 375, height: 667 }, 2.625],
+                                         [{ width: 300, height: 300 }, 1.25]]) {
         const what = `${viewport.width} x ${viewport.height} at ${density * 100} %`;
         const page = await openGame(density, viewport);
         const layout = await layoutOf(page);
