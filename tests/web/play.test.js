@@ -175,6 +175,10 @@ for (const browserCase of browsers) {
     // 9 pixels, too tall, and at 53 % with cells of 8, short enough for 54 %.
     test("in a window the game only just fits, it settles at one size", async () => {
       const page = await openGame(2, { width: 700, height: 318 });
+      // Once the board is whole on the screen, as a player first sees it,
+      // it stays as it is.
+      const { rows, edge } = await wholeScreenBoard(page);
+      assert.ok(!rows.join("").includes("?") && edge, `every cell a whole square:\n${rows.join("\n")}`);
       const resized = await page.evaluate(() => new Promise(resolve => {
         let times = 0;
         new MutationObserver(changes => { times += changes.length; })
@@ -182,8 +186,6 @@ for (const browserCase of browsers) {
         setTimeout(() => resolve(times), 1000);
       }));
       assert.equal(resized, 0, "the board laid out again and again");
-      const { rows, edge } = await wholeScreenBoard(page);
-      assert.ok(!rows.join("").includes("?") && edge, `every cell a whole square:\n${rows.join("\n")}`);
       const layout = await layoutOf(page);
       assert.ok(layout.form.top >= 0 && layout.form.bottom <= 318, `the whole game on the page: ${JSON.stringify(layout.form)}`);
       assert.deepEqual(page.errors, []);
