@@ -8,7 +8,7 @@ set_target_properties(tela PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELA_PROGRAM_DI
 # program runs no code it makes at run time, so a strict Content Security
 # Policy lets it run.
 target_link_options(tela PRIVATE -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0
-                    -sINCOMING_MODULE_JS_API=[thisProgram,print,printErr,onAbort,onRuntimeInitialized,locateFile])
+                    -sINCOMING_MODULE_JS_API=[thisProgram,print,printErr,onAbort,onRuntimeInitialized,instantiateWasm])
 
 set(TELA_SITE_PAGES index.html page.css page.js manifest.webmanifest)
 set(TELA_SITE_ICONS icons/tela.svg icons/32x32/tela.png icons/128x128/tela.png icons/256x256/tela.png)

@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Serves a folder of static files on 127.0.0.1, as any web server would:
 // the browser game's site. Usage: serve-site.js FOLDER [PORT] [--csp POLICY]
-// [--cache-control VALUE]; port 0 takes a free one. Prints the address once
-// it listens. GET and HEAD only; every file has an ETag, and a request that
-// names the one it holds gets 304. A request it cannot serve gets its 4xx,
-// and the server goes on.
+// [--cache-control VALUE] [--type .EXT=TYPE]; port 0 takes a free one.
+// Prints the address once it listens. GET and HEAD only; every file has an
+// ETag, and a request that names the one it holds gets 304. A request it
+// cannot serve gets its 4xx, and the server goes on.
 "use strict";
 
 const http = require("http");
@@ -22,6 +22,7 @@ const option = name => {
 };
 const policy = option("--csp");
 const cacheControl = option("--cache-control") || "no-cache";
+const retyped = option("--type");
 const root = fs.realpathSync(path.resolve(args[0] || "."));
 const port = Number(args[1] || 8000);
 
@@ -34,6 +35,11 @@ const types = {
   ".png": "image/png",
   ".svg": "image/svg+xml",
 };
+// A host that names a kind of file its own way.
+if (retyped) {
+  const [extension, type] = retyped.split(/=(.*)/s);
+  types[extension] = type;
+}
 const kLongestPath = 1024;
 
 // The file a request's path names inside the folder, or the status that

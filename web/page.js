@@ -162,7 +162,9 @@
     },
 
     // The layout's face where the machine has it; else the face with the
-    // desktop's common widths, else the browser's sans-serif.
+    // desktop's common widths, else the browser's sans-serif. One canvas
+    // measures every font.
+    measure: null,
     setFont(element, family, pixels, bold) {
       const style = element.style;
       style.fontFamily = `${JSON.stringify(family)}, "Liberation Sans", Arial, sans-serif`;
@@ -172,7 +174,7 @@
       // browser places glyphs at fractions of one, and the score's six digits
       // would come a pixel or two wider, against the board; its digits keep
       // the desktop's whole-pixel advance.
-      const measure = document.createElement("canvas").getContext("2d");
+      const measure = (this.measure ??= document.createElement("canvas").getContext("2d"));
       measure.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
       const advance = measure.measureText("0").width;
       style.letterSpacing = `${(Math.round(advance) - advance).toFixed(3)}px`;
@@ -519,7 +521,6 @@
     thisProgram: "tela",
     print: text => console.log(text),
     printErr: text => console.error(text),
-    locateFile: name => (name.endsWith(".wasm") ? script.dataset.wasm : name),
     onRuntimeInitialized: () => {
       telaPage.started = true;
       if (document.hidden) program("_tela_web_visible")(0);
@@ -538,6 +539,18 @@
     telaPage.stop(`this browser does without ${missing.join(" and ")}`);
   } else {
     showTouch();
+    // The program's WebAssembly is asked for beside its script, not once
+    // the script has run: one wait for the host fewer before the game
+    // starts. A host that does not say it is WebAssembly still serves it.
+    const wasm = fetch(script.dataset.wasm, { credentials: "same-origin" }).catch(() => null);
+    Module.instantiateWasm = (imports, started) => {
+      wasm.then(response => {
+        if (!response?.ok) throw new Error(cannotLoad);
+        return WebAssembly.instantiateStreaming(response.clone(), imports)
+          .catch(() => response.arrayBuffer().then(bytes => WebAssembly.instantiate(bytes, imports)));
+      }).then(({ instance, module }) => started(instance, module), () => telaPage.stop(cannotLoad));
+      return {};
+    };
     const loader = document.createElement("script");
     loader.src = script.dataset.program;
     loader.onerror = () => telaPage.stop(cannotLoad);

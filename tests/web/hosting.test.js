@@ -1,5 +1,5 @@
-// The browser game as hosts serve it: a strict Content Security Policy, a
-// cache of ten minutes on every file, a new build published file by file
+// The browser game as hosts serve it: a strict Content Security Policy, the
+// program served without its type, a cache of ten minutes on every file, a new build published file by file
 // while players come, two builds on one site. Whatever the host does, a
 // player's page runs the files of one build, plays, and goes on to the
 // newer build once it is kept whole; each build keeps its own offline copy.
@@ -121,6 +121,19 @@ for (const browserCase of browsers) {
         await plays(page, "under the policy");
         assert.equal(await page.evaluate(() => document.getElementById("notice").textContent), "");
         assert.deepEqual(refused, []);
+      } finally {
+        await page.close();
+        await server.stop();
+      }
+    });
+
+    test("a host that does not say the program is WebAssembly still serves a game that plays", async () => {
+      const server = await serve(site, ["--type", ".wasm=application/octet-stream"]);
+      const page = await browser.newPage();
+      try {
+        await page.goto(server.address);
+        await plays(page, "the program served as plain bytes");
+        assert.equal(await page.evaluate(() => document.getElementById("notice").textContent), "");
       } finally {
         await page.close();
         await server.stop();

@@ -386,7 +386,7 @@ for (const browserCase of browsers) {
         await page.goto(own.address);
         const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent),
                                  "the page to say why");
-        assert.match(said, /cannot start/);
+        assert.match(said, /^tela cannot start: a file of the game could not be loaded\./);
         await page.close();
       } finally {
         await own.stop();
