@@ -306,19 +306,20 @@
     // come out a pixel wider. Then each canvas is moved the rest of the way.
     snap() {
       const off = value => value * devicePixelRatio - Math.round(value * devicePixelRatio);
+      // Until a window shows there is nothing to place: its canvases are
+      // placed as it shows.
       const form = area.querySelector(".form:not([hidden])");
-      if (form) {
-        // The area's move, in the screen's pixels and in its own, which
-        // its zoom scales.
-        const scale = devicePixelRatio * this.zoom;
-        const rect = form.getBoundingClientRect();
-        const move = (at, moved) => {
-          const unmoved = at * devicePixelRatio - (parseFloat(moved) || 0) * scale;
-          return `${(Math.round(unmoved) - unmoved) / scale}px`;
-        };
-        area.style.left = move(rect.left, area.style.left);
-        area.style.top = move(rect.top, area.style.top);
-      }
+      if (!form) return;
+      // The area's move, in the screen's pixels and in its own, which its
+      // zoom scales.
+      const scale = devicePixelRatio * this.zoom;
+      const shown = form.getBoundingClientRect();
+      const move = (at, moved) => {
+        const unmoved = at * devicePixelRatio - (parseFloat(moved) || 0) * scale;
+        return `${(Math.round(unmoved) - unmoved) / scale}px`;
+      };
+      area.style.left = move(shown.left, area.style.left);
+      area.style.top = move(shown.top, area.style.top);
       for (const { canvas } of this.grids) {
         if (!canvas.shift) continue;
         const rect = canvas.getBoundingClientRect();
