@@ -1,8 +1,9 @@
 // The browser game as hosts serve it: a strict Content Security Policy, the
-// program served without its type, a cache of ten minutes on every file, a new build published file by file
-// while players come, two builds on one site. Whatever the host does, a
-// player's page runs the files of one build, plays, and goes on to the
-// newer build once it is kept whole; each build keeps its own offline copy.
+// program served without its type, a cache of ten minutes on every file, a
+// new build published file by file while players come, two builds on one
+// site. Whatever the host does, a player's page runs the files of one build,
+// plays, and goes on to the newer build once it is kept whole; each build
+// keeps its own offline copy.
 "use strict";
 
 const { test, describe, before, after } = require("node:test");
@@ -109,35 +110,35 @@ for (const browserCase of browsers) {
       return kept.includes(newer) && !kept.includes(older);
     }, "the next build kept in place of the first", 15000);
 
-    test("with a strict Content Security Policy the game plays", async () => {
-      const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
-      const server = await serve(site, ["--csp", policy]);
+    // A first visit to a host serving the site with the server's `options`:
+    // the game plays and the page says nothing. `watch` is given the page
+    // before it loads.
+    async function playsServedWith(options, what, watch = () => {}) {
+      const server = await serve(site, options);
       const page = await browser.newPage();
-      const refused = [];
-      page.on("console", message => { if (/Content.Security.Policy|Content-Security-Policy/i.test(message.text())) refused.push(message.text()); });
-      page.on("pageerror", error => refused.push(error.message));
       try {
+        watch(page);
         await page.goto(server.address);
-        await plays(page, "under the policy");
+        await plays(page, what);
         assert.equal(await page.evaluate(() => document.getElementById("notice").textContent), "");
-        assert.deepEqual(refused, []);
       } finally {
         await page.close();
         await server.stop();
       }
+    }
+
+    test("with a strict Content Security Policy the game plays", async () => {
+      const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+      const refused = [];
+      await playsServedWith(["--csp", policy], "under the policy", page => {
+        page.on("console", message => { if (/Content.Security.Policy|Content-Security-Policy/i.test(message.text())) refused.push(message.text()); });
+        page.on("pageerror", error => refused.push(error.message));
+      });
+      assert.deepEqual(refused, []);
     });
 
     test("a host that does not say the program is WebAssembly still serves a game that plays", async () => {
-      const server = await serve(site, ["--type", ".wasm=application/octet-stream"]);
-      const page = await browser.newPage();
-      try {
-        await page.goto(server.address);
-        await plays(page, "the program served as plain bytes");
-        assert.equal(await page.evaluate(() => document.getElementById("notice").textContent), "");
-      } finally {
-        await page.close();
-        await server.stop();
-      }
+      await playsServedWith(["--type", ".wasm=application/octet-stream"], "the program served as plain bytes");
     });
 
     // The site kept by a player's browser from a host serving it with the
