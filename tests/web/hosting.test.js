@@ -24,21 +24,26 @@ const temporary = prefix => fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 
 // The site as another build makes it, from the same sources but for a mark
 // in the page's script and in the program's: put together by the build's
-// own script, so its files are named and listed as a build's are.
+// own script, so its files are named and listed as a build's are. The
+// sources and the program it is made from go once it is made.
 function anotherBuild(mark) {
   const sources = temporary("tela-sources-");
-  fs.cpSync(path.join(root, "web"), path.join(sources, "web"), { recursive: true });
-  fs.cpSync(path.join(root, "data/icons"), path.join(sources, "data/icons"), { recursive: true });
-  fs.appendFileSync(path.join(sources, "web/page.js"), `// ${mark}\n`);
   const linked = temporary("tela-program-");
-  fs.copyFileSync(path.join(program, "tela.wasm"), path.join(linked, "tela.wasm"));
-  fs.writeFileSync(path.join(linked, "tela.js"), `${fs.readFileSync(path.join(program, "tela.js"), "utf8")}\n// ${mark}\n`);
-  const built = temporary("tela-site-");
-  const icons = fs.readdirSync(path.join(site, "icons"), { recursive: true })
-    .filter(name => /\.(png|svg)$/.test(name)).map(name => `icons/${name}`);
-  execFileSync("cmake", [`-DSOURCE=${sources}`, `-DSITE=${built}`, `-DPROGRAM=${linked}`, `-DICONS=${icons.join(";")}`,
-                         "-P", path.join(root, "cmake/web-site-files.cmake")]);
-  return built;
+  try {
+    fs.cpSync(path.join(root, "web"), path.join(sources, "web"), { recursive: true });
+    fs.cpSync(path.join(root, "data/icons"), path.join(sources, "data/icons"), { recursive: true });
+    fs.appendFileSync(path.join(sources, "web/page.js"), `// ${mark}\n`);
+    fs.copyFileSync(path.join(program, "tela.wasm"), path.join(linked, "tela.wasm"));
+    fs.writeFileSync(path.join(linked, "tela.js"), `${fs.readFileSync(path.join(program, "tela.js"), "utf8")}\n// ${mark}\n`);
+    const built = temporary("tela-site-");
+    const icons = fs.readdirSync(path.join(site, "icons"), { recursive: true })
+      .filter(name => /\.(png|svg)$/.test(name)).map(name => `icons/${name}`);
+    execFileSync("cmake", [`-DSOURCE=${sources}`, `-DSITE=${built}`, `-DPROGRAM=${linked}`, `-DICONS=${icons.join(";")}`,
+                           "-P", path.join(root, "cmake/web-site-files.cmake")]);
+    return built;
+  } finally {
+    for (const folder of [sources, linked]) fs.rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 // What a build is: its version, and the names of the files a page loads.
