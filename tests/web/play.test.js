@@ -283,14 +283,17 @@ for (const browserCase of browsers) {
     test("cars fall one row a tick at the first stage's 150 ms, and the score rises by 10 a second", async () => {
       const page = await openGame(1);
       // The page's own clock, at each change of the lowest black row and of
-      // the score, for 3.5 seconds, or until a car has fallen a dozen rows.
+      // the score, for 3.5 seconds, or until a car has fallen a dozen rows:
+      // the board as often as it can be read, the score as the program
+      // writes it.
       const seen = await page.evaluate(() => new Promise(resolve => {
         const canvas = document.querySelector("#tela canvas");
         const score = [...document.querySelectorAll("#tela .label")].sort((a, b) => a.offsetTop - b.offsetTop)[1];
         const rows = [];
-        const scores = [];
+        const scores = [[performance.now(), score.textContent]];
+        new MutationObserver(() => scores.push([performance.now(), score.textContent]))
+          .observe(score, { childList: true, characterData: true, subtree: true });
         let lowest = -1;
-        let shown = "";
         const started = performance.now();
         const look = () => {
           // The cells inside the board's edge of 2.
@@ -301,7 +304,6 @@ for (const browserCase of browsers) {
               if (pixels[((r * 8 + 4) * 240 + c * 8 + 4) * 4 + 1] === 0 && pixels[((r * 8 + 4) * 240 + c * 8 + 4) * 4] === 0) row = r;
           const now = performance.now();
           if (row !== lowest) { rows.push([now, row]); lowest = row; }
-          if (score.textContent !== shown) { shown = score.textContent; scores.push([now, shown]); }
           if (now - started < 3500 || (rows.length < 12 && now - started < 8000)) setTimeout(look, 2);
           else resolve({ rows, scores });
         };
@@ -316,8 +318,12 @@ for (const browserCase of browsers) {
       const values = seen.scores.map(([, text]) => Number(text));
       for (let i = 1; i < values.length; ++i) assert.equal(values[i], values[i - 1] + 10);
       assert.ok(values.length >= 3, `the score rose: ${JSON.stringify(seen.scores)}`);
+      // A second between two scores, give or take how late the browser
+      // wakes the program: on a busy machine tens of milliseconds, which
+      // the next second does not inherit. How close the seconds keep to
+      // the clock is the benchmark's to measure.
       const gaps = seen.scores.slice(2).map(([time], i) => time - seen.scores[i + 1][0]);
-      for (const gap of gaps) assert.ok(gap >= 990 && gap <= 1100, `a second between scores: ${gap} ms`);
+      for (const gap of gaps) assert.ok(gap >= 900 && gap <= 1100, `a second between scores: ${gap} ms`);
       await page.close();
     });
 
