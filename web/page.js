@@ -70,8 +70,28 @@
       this.say("");
     },
 
-    // Wakes the program's loop where it waits for the page.
-    wake() { const waiting = this.waiting; this.waiting = null; if (waiting) waiting(); },
+    // Wakes the program where it waits for the page, or else gives its
+    // running loop a turn. A turn ends by asking for the next wake-up, or
+    // for the loop's end.
+    driven: null,
+    wake() {
+      const waiting = this.waiting;
+      this.waiting = null;
+      if (waiting) waiting();
+      else if (this.driven && !this.stopped) program("_tela_web_turn")();
+    },
+    // The program's loop runs: its turns are the page's to give until it
+    // ends, and `end` hands the end back to the program.
+    drive(end) {
+      this.driven = end;
+      this.wake();
+    },
+    lastTurn() {
+      const end = this.driven;
+      this.driven = null;
+      this.wakeAt(-1);
+      end();
+    },
 
     // The program's wake-up for its timers, at `deadline` on the page's
     // clock (performance.now()), or none where it is negative. A timeout

@@ -1,9 +1,9 @@
 #pragma once
 
-// The page beneath the layer: one event loop in the program, which waits
-// for the page without holding the browser up, and the layer's windows and
-// controls as elements of the page. Included only by the layer's browser
-// sources.
+// The page beneath the layer: one event loop in the program, whose turns
+// the page drives without holding the browser up, and the layer's windows
+// and controls as elements of the page. Included only by the layer's
+// browser sources.
 
 #include <deque>
 #include <functional>
@@ -26,6 +26,9 @@ public:
     void ProcessWaiting() override;
     void WaitAndProcess() override;
     void WakeAt(port::Deadline deadline) override { wake_at_ = deadline; }
+    // One turn of the running loop, as the page asks at each wake-up: what
+    // is waiting, and what comes of it, until the loop would wait.
+    void Turn();
     // Whether tasks wait for the loop's next turn.
     bool HasWaiting() const { return !tasks_.empty(); }
     void ShowMessageBox(port::Window* owner, std::string_view text, std::string_view caption,
@@ -40,11 +43,16 @@ public:
     void PageVisible(bool visible) { visible ? ReleaseTimers() : HoldTimers(); }
 
 private:
+    // Nothing is waiting, and the timers' deadline is still to come.
+    bool MustWait() const;
+
     std::string title_;
     // What the page and the layer have handed over, in the order it came.
     std::deque<std::function<void()>> tasks_;
     port::Deadline wake_at_ = port::kNoDeadline;
     bool loop_ended_ = false;
+    bool driven_ = false;   // the loop runs, its turns driven by the page
+    bool turning_ = false;  // a turn is under way
 };
 
 // A colour as CSS names it: the system's own colours by their CSS names, so
