@@ -79,7 +79,7 @@ void Toolkit::Turn()
     if (loop_ended_)
         tela_page_last_turn();
     else
-        tela_page_next_turn(wake_at_ == port::kNoDeadline ? -1.0 : static_cast<double>(wake_at_) / 1e6);
+        tela_page_next_turn(PageDeadline());
 }
 
 void Toolkit::ProcessWaiting()
@@ -100,10 +100,15 @@ bool Toolkit::MustWait() const
     return tasks_.empty() && (wake_at_ == port::kNoDeadline || wake_at_ > MonotonicNanoseconds());
 }
 
+double Toolkit::PageDeadline() const
+{
+    return wake_at_ == port::kNoDeadline ? -1.0 : static_cast<double>(wake_at_) / 1e6;
+}
+
 void Toolkit::WaitAndProcess()
 {
     if (MustWait())
-        tela_page_wait(wake_at_ == port::kNoDeadline ? -1.0 : static_cast<double>(wake_at_) / 1e6);
+        tela_page_wait(PageDeadline());
     ProcessWaiting();
 }
 

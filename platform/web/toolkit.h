@@ -45,6 +45,8 @@ public:
 private:
     // Nothing is waiting, and the timers' deadline is still to come.
     bool MustWait() const;
+    // The timers' deadline on the page's clock, in milliseconds; -1 for none.
+    double PageDeadline() const;
 
     std::string title_;
     // What the page and the layer have handed over, in the order it came.
