@@ -22,7 +22,12 @@ std::uint32_t detail::Rgb(Application& application, const Color& color)
 }
 
 Application::Application(const char* program_path)
-    : toolkit_(port::StartToolkit(*this, program_path)),
+    : Application([program_path](Application& application) { return port::StartToolkit(application, program_path); })
+{
+}
+
+Application::Application(const ToolkitMaker& make_toolkit)
+    : toolkit_(make_toolkit(*this)),
       title_(toolkit_->Title()),
       message_box_([this](std::string_view text, std::string_view caption, unsigned flags) {
           port::Window* owner = main_form_ != nullptr ? main_form_->window_.get() : nullptr;

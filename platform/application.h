@@ -36,6 +36,10 @@ public:
     // life, the mutex "Global\<Title>.running", by which an installer knows
     // that the program runs.
     explicit Application(const char* program_path);
+    // The same on a toolkit of the caller's making (a test's, with a clock it
+    // sets), in place of the system's.
+    using ToolkitMaker = std::function<std::unique_ptr<port::Toolkit>(Application&)>;
+    explicit Application(const ToolkitMaker& make_toolkit);
     ~Application();
 
     Application(const Application&) = delete;

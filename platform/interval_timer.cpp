@@ -5,6 +5,7 @@
 #include "platform/interval_timer.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -30,21 +31,28 @@ public:
         return std::find(All().begin(), All().end(), timer) != All().end();
     }
 
-    // While the timers are held, the clock they keep stands still at the
-    // moment they were held; 0 while it runs.
-    static std::uint64_t& HeldSince()
+    // The applications whose timers are held, each with the moment on its
+    // clock that they were held: their clock stands still there until
+    // they are released.
+    static std::map<const Application*, std::uint64_t>& Holds()
     {
-        static std::uint64_t since = 0;
-        return since;
+        static auto* holds = new std::map<const Application*, std::uint64_t>;
+        return *holds;
     }
 
-    static std::uint64_t Now() { return HeldSince() != 0 ? HeldSince() : MonotonicNanoseconds(); }
+    static bool Held(const Application& application) { return Holds().contains(&application); }
+
+    static std::uint64_t Now(Application& application)
+    {
+        const auto held = Holds().find(&application);
+        return held != Holds().end() ? held->second : detail::ToolkitOf(application).Now();
+    }
 
     static void Hold(Application& application)
     {
-        if (HeldSince() != 0)
+        if (Held(application))
             return;
-        HeldSince() = MonotonicNanoseconds();
+        Holds().emplace(&application, detail::ToolkitOf(application).Now());
         detail::ToolkitOf(application).WakeAt(port::kNoDeadline);
     }
 
@@ -52,27 +60,29 @@ public:
     // due after the hold.
     static void Release(Application& application)
     {
-        if (HeldSince() == 0)
+        const auto held = Holds().find(&application);
+        if (held == Holds().end())
             return;
-        const std::uint64_t held_for = MonotonicNanoseconds() - HeldSince();
-        HeldSince() = 0;
+        const std::uint64_t held_for = detail::ToolkitOf(application).Now() - held->second;
+        Holds().erase(held);
         for (IntervalTimer* timer : All()) {
-            if (timer->due_ != IntervalTimer::kNotDue)
+            if (timer->due_ != IntervalTimer::kNotDue && OfApplication(*timer, application))
                 timer->due_ += held_for;
         }
         WakeForTheNext(application);
     }
 
+    static bool OfApplication(const IntervalTimer& timer, const Application& application)
+    {
+        return timer.Owner() != nullptr && &timer.Owner()->App() == &application;
+    }
+
     // Asks the application's loop to wake when the first of its timers is due.
     static void WakeForTheNext(Application& application)
     {
-        if (HeldSince() != 0) {
-            detail::ToolkitOf(application).WakeAt(port::kNoDeadline);
-            return;
-        }
         std::uint64_t next = port::kNoDeadline;
-        for (const IntervalTimer* timer : All()) {
-            if (timer->Owner() != nullptr && &timer->Owner()->App() == &application)
+        for (const IntervalTimer* timer : Held(application) ? std::vector<IntervalTimer*>{} : All()) {
+            if (OfApplication(*timer, application))
                 next = std::min(next, timer->due_);
         }
         detail::ToolkitOf(application).WakeAt(next);
@@ -82,14 +92,14 @@ public:
     // the wake-up at the next deadline.
     static void Due(Application& application)
     {
-        if (HeldSince() != 0)
+        if (Held(application))
             return;
-        const std::uint64_t now = MonotonicNanoseconds();
+        const std::uint64_t now = detail::ToolkitOf(application).Now();
         // A copy: a tick may make or destroy timers; only those that still
         // exist tick.
         const std::vector<IntervalTimer*> timers = All();
         for (IntervalTimer* timer : timers) {
-            if (!Exists(timer) || timer->due_ > now || &timer->Owner()->App() != &application)
+            if (!Exists(timer) || timer->due_ > now || !OfApplication(*timer, application))
                 continue;
             // However many periods have passed since the last tick, they
             // make one: late ticks are merged, never queued. The next is due
@@ -101,6 +111,8 @@ public:
         WakeForTheNext(application);
     }
 };
+
+port::Deadline port::Toolkit::Now() const { return MonotonicNanoseconds(); }
 
 void port::Toolkit::TimersDue() { TimerTicks::Due(application_); }
 void port::Toolkit::HoldTimers() { TimerTicks::Hold(application_); }
@@ -145,7 +157,7 @@ void IntervalTimer::Restart()
         return;  // its window has gone, and its ticks with it
     const bool run = enabled_ && interval_ > 0 && on_timer_;
     // The first tick one whole period from now.
-    due_ = run ? TimerTicks::Now() + std::uint64_t{interval_} * 1'000'000 : kNotDue;
+    due_ = run ? TimerTicks::Now(Owner()->App()) + std::uint64_t{interval_} * 1'000'000 : kNotDue;
     TimerTicks::WakeForTheNext(Owner()->App());
 }
 

@@ -90,6 +90,10 @@ public:
 
     virtual std::unique_ptr<Window> MakeWindow(Form& form) = 0;
 
+    // The clock the timers keep and WakeAt's deadlines are on. Every
+    // toolkit's is MonotonicNanoseconds(), as this one is.
+    virtual Deadline Now() const;
+
 protected:
     explicit Toolkit(Application& application) : application_(application) {}
     Application& App() const { return application_; }
