@@ -1,10 +1,16 @@
 #!/usr/bin/env node
 // Serves a folder of static files on 127.0.0.1, as any web server would:
 // the browser game's site. Usage: serve-site.js FOLDER [PORT] [--csp POLICY]
-// [--cache-control VALUE] [--type .EXT=TYPE]; port 0 takes a free one.
-// Prints the address once it listens. GET and HEAD only; every file has an
-// ETag, and a request that names the one it holds gets 304. A request it
-// cannot serve gets its 4xx, and the server goes on.
+// [--cache-control VALUE] [--type .EXT=TYPE] [--timeout MS]; port 0 takes a
+// free one. Prints the address once it listens. GET and HEAD only; every file
+// has an ETag, and a request that names the one it holds gets 304. A request
+// it cannot serve gets its 4xx, and the server goes on.
+//
+// Only regular files are served, and only those whose real path, links
+// resolved, lies inside the folder; a pipe or a device is never opened.
+// A connection is given --timeout MS (10000) to send a request's headers
+// (408 after), and may sit that long idle between requests; one on which
+// nothing moves for twice that is dropped. Headers over 16 KiB get 431.
 "use strict";
 
 const http = require("http");
@@ -23,6 +29,7 @@ const option = name => {
 const policy = option("--csp");
 const cacheControl = option("--cache-control") || "no-cache";
 const retyped = option("--type");
+const timeout = Number(option("--timeout") || 10000);
 const root = fs.realpathSync(path.resolve(args[0] || "."));
 const port = Number(args[1] || 8000);
 
@@ -42,9 +49,10 @@ if (retyped) {
 }
 const kLongestPath = 1024;
 
-// The file a request's path names inside the folder, or the status that
-// refuses it.
-function fileFor(url) {
+// The path a request's path names inside the folder, links not yet
+// resolved, or the status that refuses it. The path is decoded before it is
+// normalised, so an encoded dot or slash cannot climb out.
+function nameFor(url) {
   if (url.length > kLongestPath) return 414;
   let name;
   try {
@@ -58,47 +66,111 @@ function fileFor(url) {
   return file.startsWith(root + path.sep) ? file : 404;
 }
 
+const { O_RDONLY, O_NONBLOCK, O_NOFOLLOW } = fs.constants;
+
+// The file at `name`, opened, or null where it is not a regular file whose
+// real path lies inside the folder. It is checked before it is opened, so a pipe
+// or a device is never opened, and again once open, so one put in its place
+// in between is never read: opened without blocking, a pipe cannot hold one
+// of Node's few file threads waiting for a writer.
+async function open(name) {
+  const real = await fs.promises.realpath(name);
+  if (!real.startsWith(root + path.sep) || !(await fs.promises.stat(real)).isFile()) return null;
+  const file = await fs.promises.open(real, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  if ((await file.stat()).isFile()) return file;
+  await file.close();
+  return null;
+}
+
+// The whole of the file at `name`, or null where it is not one to serve.
+async function contents(name) {
+  const file = await open(name).catch(() => null);
+  if (!file) return null;
+  try {
+    return await file.readFile();
+  } catch {
+    return null;
+  } finally {
+    await file.close().catch(() => {});
+  }
+}
+
 function answer(response, status, headers = {}) {
   response.writeHead(status, { "Content-Length": 0, ...headers });
   response.end();
 }
 
-const server = http.createServer((request, response) => {
+// How many answers a connection has under way; a refusal from the parser is
+// not written into the middle of one.
+const kAnswering = Symbol("answering");
+
+const server = http.createServer({
+  headersTimeout: timeout,
+  requestTimeout: timeout,
+  keepAliveTimeout: timeout,
+  // How often connections are looked at for headers or requests past their
+  // time; Node's own 30 s would leave them open long after it.
+  connectionsCheckingInterval: Math.min(1000, Math.ceil(timeout / 2)) || 1000,
+}, (request, response) => {
+  const socket = request.socket;
+  socket[kAnswering] = (socket[kAnswering] || 0) + 1;
+  response.once("close", () => socket[kAnswering]--);
+  // An answer that cannot be made (a header the host gave that Node will
+  // not send, say) loses its connection, not the server.
+  respond(request, response).catch(() => response.destroy());
+});
+
+async function respond(request, response) {
   if (request.method !== "GET" && request.method !== "HEAD") {
     answer(response, 405, { Allow: "GET, HEAD" });
     return;
   }
-  const file = fileFor(request.url);
-  if (typeof file === "number") {
-    answer(response, file);
+  const name = nameFor(request.url);
+  if (typeof name === "number") {
+    answer(response, name);
     return;
   }
-  fs.readFile(file, (error, data) => {
-    if (error) {
-      answer(response, 404);
-      return;
-    }
-    const tag = `"${crypto.createHash("sha256").update(data).digest("base64url").slice(0, 27)}"`;
-    const headers = { ETag: tag, "Cache-Control": cacheControl };
-    if (policy) headers["Content-Security-Policy"] = policy;
-    const held = (request.headers["if-none-match"] || "").split(",").map(value => value.trim());
-    if (held.includes(tag) || held.includes("*")) {
-      answer(response, 304, headers);
-      return;
-    }
-    response.writeHead(200, {
-      ...headers,
-      "Content-Type": types[path.extname(file)] || "application/octet-stream",
-      "Content-Length": data.length,
-    });
-    response.end(request.method === "HEAD" ? undefined : data);
+  const data = await contents(name);
+  if (!data) {
+    answer(response, 404);
+    return;
+  }
+  const tag = `"${crypto.createHash("sha256").update(data).digest("base64url").slice(0, 27)}"`;
+  const headers = { ETag: tag, "Cache-Control": cacheControl };
+  if (policy) headers["Content-Security-Policy"] = policy;
+  const held = (request.headers["if-none-match"] || "").split(",").map(value => value.trim());
+  if (held.includes(tag) || held.includes("*")) {
+    // No Content-Length: on a 304 it would have to be the file's.
+    response.writeHead(304, headers);
+    response.end();
+    return;
+  }
+  response.writeHead(200, {
+    ...headers,
+    "Content-Type": types[path.extname(name)] || "application/octet-stream",
+    "Content-Length": data.length,
   });
-});
-// A request the parser cannot take (a broken request line, say) is answered
-// on its own connection; the server goes on.
+  response.end(request.method === "HEAD" ? undefined : data);
+}
+
+// On a connection that moves nothing for this long (an answer its client
+// does not read, say), the connection is dropped.
+server.timeout = 2 * timeout;
+
+// What a request the parser gives up on is answered with.
+const refusals = { ERR_HTTP_REQUEST_TIMEOUT: 408, HPE_HEADER_OVERFLOW: 431 };
+
+// A request the parser cannot take (a broken request line, headers too
+// large or too slow) is answered on its own connection, which is then
+// closed; the server goes on.
 server.on("clientError", (error, socket) => {
-  if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-  else socket.destroy();
+  if (!socket.writable || socket[kAnswering] > 0) {
+    socket.destroy();
+    return;
+  }
+  const status = refusals[error.code] || 400;
+  socket.end(`HTTP/1.1 ${status} ${http.STATUS_CODES[status]}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`,
+             () => socket.destroy());
 });
 
 server.listen(port, "127.0.0.1", () => console.log(`http://127.0.0.1:${server.address().port}/`));
