@@ -1,7 +1,8 @@
 #pragma once
 
 // The table every benchmark prints: a figure, its target, and whether the
-// target is met. Benchmarks report; they never fail on a figure.
+// target is met (nothing where it has none), one row a figure, which
+// bench/table.js lays out. Benchmarks report; they never fail on a figure.
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +13,8 @@ namespace bench {
 
 inline void PrintFigure(const std::string& figure, const std::string& value, const std::string& target, bool met)
 {
-    std::printf("| %-44s | %14s | %-22s | %-4s |\n", figure.c_str(), value.c_str(), target.c_str(),
-                met ? "met" : "MISSED");
+    std::printf("| %s | %s | %s | %s |\n", figure.c_str(), value.c_str(), target.c_str(),
+                target.empty() ? "" : met ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

@@ -16,8 +16,8 @@ const browsers = [
   ["Chromium", { browser: "chrome", executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] }],
   ["Firefox", { browser: "firefox", executablePath: "/usr/bin/firefox-esr" }],
 ];
-const row = (figure, value, target, met) =>
-  console.log(`| ${figure.padEnd(44)} | ${value.padStart(14)} | ${target.padEnd(22)} | ${(met ? "met" : "MISSED").padEnd(4)} |`);
+// A row of the benchmarks' table (bench/table.js lays it out).
+const row = (figure, value, target, met) => console.log(`| ${figure} | ${value} | ${target} | ${met ? "met" : "MISSED"} |`);
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 const kRounds = Number(process.env.TELA_BENCH_ROUNDS || 5);
@@ -127,9 +127,13 @@ function serve(folder) {
           const median = values => values.slice().sort((a, b) => a - b)[values.length >> 1];
           const ratio = median(rounds.map(cpu => cpu.tela / cpu["by hand"]));
           row(`${name} at ${density * 100} %: CPU, tela / by hand`, `${ratio.toFixed(2)}x`, "<= 1.0x", ratio <= 1.0);
-          console.log(`|   (${name} at ${density * 100} %: tela ${median(rounds.map(cpu => cpu.tela)).toFixed(1)} %, ` +
+          // The ratio is the median of the rounds' own ratios, each round's
+          // pages measured one after the other on the same load: not the
+          // ratio of the medians below, which come from different rounds.
+          console.log(`  (${name} at ${density * 100} %: the median of ${kRounds} rounds' ratios; the medians of the ` +
+                      `rounds: tela ${median(rounds.map(cpu => cpu.tela)).toFixed(1)} %, ` +
                       `by hand ${median(rounds.map(cpu => cpu["by hand"])).toFixed(1)} %, ` +
-                      `floor ${median(rounds.map(cpu => cpu.floor)).toFixed(1)} % of a core, medians of ${kRounds} rounds)`);
+                      `floor ${median(rounds.map(cpu => cpu.floor)).toFixed(1)} % of a core)`);
         }
       } finally {
         await browser.close();
