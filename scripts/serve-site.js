@@ -2,9 +2,10 @@
 // Serves a folder of static files on 127.0.0.1, as any web server would:
 // the browser game's site. Usage: serve-site.js FOLDER [PORT] [--csp POLICY]
 // [--cache-control VALUE] [--type .EXT=TYPE] [--timeout MS]; port 0 takes a
-// free one. Prints the address once it listens. GET and HEAD only; every file
-// has an ETag, and a request that names the one it holds gets 304. A request
-// it cannot serve gets its 4xx, and the server goes on.
+// free one; without PORT, the variable PORT or else 8000. Prints the
+// address once it listens, or says in one line why it cannot. GET and HEAD
+// only; every file has an ETag, and a request that names the one it holds
+// gets 304. A request it cannot serve gets its 4xx, and the server goes on.
 //
 // Only regular files are served, and only those whose real path, links
 // resolved, lies inside the folder; a pipe or a device is never opened.
@@ -31,7 +32,11 @@ const cacheControl = option("--cache-control") || "no-cache";
 const retyped = option("--type");
 const timeout = Number(option("--timeout") || 10000);
 const root = fs.realpathSync(path.resolve(args[0] || "."));
-const port = Number(args[1] || 8000);
+const port = Number(args[1] || process.env.PORT || 8000);
+if (!Number.isInteger(port) || port < 0 || port > 65535) {
+  console.error(`serve-site.js: ${args[1] ?? process.env.PORT} is not a port (0 to 65535)`);
+  process.exit(2);
+}
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -173,4 +178,11 @@ server.on("clientError", (error, socket) => {
              () => socket.destroy());
 });
 
+// A port it cannot have is said in one line, and the server stops.
+server.on("error", error => {
+  const why = { EADDRINUSE: "is taken by another program", EACCES: "needs more privileges than this user has" };
+  console.error(`serve-site.js: port ${port} ${why[error.code] ?? `cannot be used (${error.message})`}; ` +
+                "name another, e.g. PORT=8080");
+  process.exit(1);
+});
 server.listen(port, "127.0.0.1", () => console.log(`http://127.0.0.1:${server.address().port}/`));

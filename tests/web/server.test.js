@@ -170,3 +170,22 @@ test("a connection that holds on is closed, and others are answered meanwhile", 
     assert.equal((await held).status, status, what);
   }
 });
+
+test("a port that is taken, or no port at all, is said in one line, and the server stops", limit, () => {
+  const script = path.join(__dirname, "../../scripts/serve-site.js");
+  for (const [what, args, env, said] of [
+    ["taken", [folder, String(port)], {}, new RegExp(`port ${port} is taken by another program; name another`)],
+    ["not a port", [folder], { PORT: "eighty" }, /eighty is not a port/],
+  ]) {
+    let failure;
+    try {
+      execFileSync(process.execPath, [script, ...args], { env: { ...process.env, ...env }, stdio: "pipe", timeout: 10_000 });
+    } catch (error) {
+      failure = error;
+    }
+    assert.ok(failure && failure.status > 0, `${what}: the server went on`);
+    const lines = failure.stderr.toString().trim().split("\n");
+    assert.equal(lines.length, 1, `${what}: ${lines.join("\n")}`);
+    assert.match(lines[0], said, what);
+  }
+});
