@@ -6,6 +6,7 @@
 
 #include "platform/qt/toolkit.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <sys/timerfd.h>
@@ -14,6 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform::qt {
 
@@ -36,6 +41,32 @@ Toolkit::~Toolkit()
 {
     wake_.reset();
     ::close(wake_descriptor_);
+    if (loop_status_ && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        EndOnWayland();
+}
+
+// On Wayland the program ends here, its windows gone, without taking Qt
+// down. Qt 6.4 ends its two Wayland reader threads as it goes: when its loop
+// has just asked for the next read on the first one's behalf
+// (wl_display_prepare_read), that thread quits without reading or cancelling
+// it, the other one waits in wl_display_read_events for that read for good,
+// and Qt waits for that thread: seen one close in five, the process stays and
+// its window stays on the screen, frozen. So: the tasks still posted for the
+// program, which is gone, are dropped; what the windows' end asks of the
+// compositor is sent (sync() flushes the connection); and the process ends
+// with the loop's status. The compositor forgets the rest when the connection
+// closes, and the kernel the rest of the process. Under LeakSanitizer the
+// leak check runs here, as it would at exit: what Qt still holds is reachable,
+// so it finds what the game itself has lost.
+void Toolkit::EndOnWayland()
+{
+    QCoreApplication::removePostedEvents(qt_.get());
+    QGuiApplication::sync();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(*loop_status_);
 }
 
 void Toolkit::WakeAt(port::Deadline deadline)
@@ -56,7 +87,7 @@ void Toolkit::Post(std::function<void()> task)
     QMetaObject::invokeMethod(qt_.get(), std::move(task), Qt::QueuedConnection);
 }
 
-void Toolkit::RunLoop() { QApplication::exec(); }
+void Toolkit::RunLoop() { loop_status_ = QApplication::exec(); }
 
 void Toolkit::EndLoop() { QCoreApplication::exit(0); }
 

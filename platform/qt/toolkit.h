@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/detail/port.h"
@@ -34,6 +35,7 @@ public:
 
 private:
     void StartTheWakeUp();
+    [[noreturn]] void EndOnWayland();
 
     // Qt keeps references to these for the application's lifetime.
     int argc_ = 1;
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<QApplication> qt_;
     int wake_descriptor_ = -1;
     std::unique_ptr<QSocketNotifier> wake_;
+    // The status the loop ended with, once it has ended.
+    std::optional<int> loop_status_;
 };
 
 // The widget that shows a form, for the controls made in it and the box

@@ -24,9 +24,6 @@ constexpr int kCell = 8;
 constexpr int kColumns = 30;
 constexpr int kRows = 65;
 
-// The child ends when the test process ends, however it ends.
-void DieWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
-
 void End(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -49,6 +46,8 @@ int Field(const QString& text, const QString& label)
 }
 
 } // namespace
+
+void DieWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
 void EndProcess::operator()(QProcess* process) const
 {
@@ -152,20 +151,29 @@ void Desktop::SettleTheKeyboard() const
         throw std::runtime_error("xdotool cannot type on the tests' desktop; is it installed?");
 }
 
-Process Desktop::Start(const QString& program, const QStringList& arguments) const
+Process WindowSystem::Start(const Launch& launch) const
 {
     Process process(new QProcess);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display_);
-    environment.remove("WAYLAND_DISPLAY");
+    QProcessEnvironment environment = Environment();
+    if (!launch.with_display) {
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+    }
+    for (const QString& setting : launch.environment)
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     process->setProcessEnvironment(environment);
-    process->setChildProcessModifier(DieWithParent);
-    process->start(program, arguments);
+    process->setChildProcessModifier(ChildSetup());
+    process->start(launch.program, launch.arguments);
     process->waitForStarted(5000);
     return process;
 }
 
-QString Desktop::Run(const QString& program, const QStringList& arguments, int timeout_ms) const
+Process WindowSystem::Start(const QString& program, const QStringList& arguments) const
+{
+    return Start(Launch{program, arguments});
+}
+
+QString WindowSystem::Run(const QString& program, const QStringList& arguments, int timeout_ms) const
 {
     auto process = Start(program, arguments);
     if (!process->waitForFinished(timeout_ms)) {
@@ -176,6 +184,17 @@ QString Desktop::Run(const QString& program, const QStringList& arguments, int t
         return {};
     return QString::fromLocal8Bit(process->readAllStandardOutput());
 }
+
+QProcessEnvironment Desktop::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("DISPLAY", display_);
+    return environment;
+}
+
+std::function<void()> Desktop::ChildSetup() const { return DieWithParent; }
 
 QImage Desktop::Screenshot() const
 {
@@ -311,23 +330,12 @@ void Desktop::KeysInto(const QString& window, const QStringList& keys) const
     Run("xdotool", QStringList{"key", "--delay", "20"} + keys);
 }
 
-Game::Game(const Desktop& desktop, const Launch& launch)
-    : desktop_(desktop), process_(new QProcess)
+Game::Game(const WindowSystem& desktop, const Launch& launch)
+    : desktop_(desktop), process_(desktop.Start(launch))
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("QT_QPA_PLATFORM");
-    environment.remove("WAYLAND_DISPLAY");
-    if (launch.with_display)
-        environment.insert("DISPLAY", desktop.Display());
-    else
-        environment.remove("DISPLAY");
-    for (const QString& setting : launch.environment)
-        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-    process_->setProcessEnvironment(environment);
-    process_->setChildProcessModifier(DieWithParent);
-    process_->start(launch.program, launch.arguments);
-    if (!process_->waitForStarted(5000))
-        throw std::runtime_error("the game does not start: " + launch.program.toStdString());
+    if (process_->error() == QProcess::FailedToStart || process_->state() == QProcess::Starting)
+        throw std::runtime_error("the game does not start: " + launch.program.toStdString() + ": " +
+                                 process_->errorString().toStdString());
 }
 
 QString Game::Window() const
@@ -453,6 +461,47 @@ Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
         }
     }
     return Board{std::vector<std::string>(kRows, std::string(kColumns, '?'))};
+}
+
+Playing::Playing(const WindowSystem& desktop, const Launch& launch, int scale)
+    : desktop_(desktop), clock_(Started()), game_(desktop, launch), scale_(scale)
+{
+    window_ = game_.WaitForWindow();
+    if (window_.isEmpty())
+        throw std::runtime_error("no window named tela within 10 s");
+    // A window manager may still place the window after it is mapped (sway
+    // floats it only once it has its size), so its place is asked again at
+    // each look until the board shows whole in it.
+    WaitUntil(
+        [&] {
+            client_ = desktop.ClientRect(window_);
+            first_board_ = Read();
+            return first_board_.CarColumn() == 15;
+        },
+        10000, 20);
+    if (first_board_.CarColumn() != 15)
+        throw std::runtime_error("no board with the car at its start within 10 s in the window's client area at (" +
+                                 std::to_string(client_.x()) + ", " + std::to_string(client_.y()) + "):\n" +
+                                 first_board_.Dump());
+}
+
+Board Playing::Read(const std::optional<QRect>& covered) const
+{
+    return ReadBoard(desktop_.Screenshot(), client_, covered, scale_);
+}
+
+Board Playing::ReadUntil(const std::function<bool(const Board&)>& wanted, int timeout_ms) const
+{
+    Board board;
+    WaitUntil([&] { return wanted(board = Read()); }, timeout_ms, 20);
+    return board;
+}
+
+QElapsedTimer Playing::Started()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
 }
 
 } // namespace e2e

@@ -1,12 +1,14 @@
 #pragma once
 
-// A desktop of the tests' own: an X server (Xvfb) with a window manager
-// (openbox), the game started on it as a player would start it, and the tools
-// a player's hands and eyes stand for: xdotool types and clicks, ImageMagick
-// takes screenshots. Every process is started here and ended here, by its
-// process id, also when a check fails; should the test process itself die,
-// the kernel ends them with it.
+// Desktops of the tests' own, the game started on them as a player would
+// start it, and the tools a player's hands and eyes stand for: on X11 an X
+// server (Xvfb) with a window manager (openbox), where xdotool types and
+// clicks and ImageMagick takes screenshots; on Wayland the sway compositor
+// (tests/e2e/wayland_desktop.h). Every process is started here and ended
+// here, by its process id, also when a check fails; should the test process
+// itself die, the kernel ends them with it.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -31,7 +33,49 @@ struct EndProcess {
 // A process started by the tests, which ends it however the test ends.
 using Process = std::unique_ptr<QProcess, EndProcess>;
 
-class Desktop {
+// How a program is started on a desktop (the game, or a tool): the program,
+// and what differs from the desktop's usual environment.
+struct Launch {
+    QString program;
+    QStringList arguments{};
+    QStringList environment{};  // "NAME=value"
+    bool with_display = true;
+};
+
+// What the tests do on a desktop, whichever its window system: start
+// programs on it, look at its screen and its windows, type.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Starts a program on this desktop; it ends with the returned process.
+    Process Start(const Launch& launch) const;
+    Process Start(const QString& program, const QStringList& arguments) const;
+    // Runs a tool on this desktop and returns what it printed; empty when it
+    // failed.
+    QString Run(const QString& program, const QStringList& arguments, int timeout_ms = 10000) const;
+
+    virtual QImage Screenshot() const = 0;
+    // Windows whose name is exactly `name`: the visible ones, or all mapped
+    // and unmapped (a minimised window is unmapped).
+    virtual QStringList FindWindows(const QString& name, bool only_visible = true) const = 0;
+    // The window's client area on the screen.
+    virtual QRect ClientRect(const QString& window) const = 0;
+    // Gives the window the keyboard focus, then types with the real keyboard.
+    virtual void TypeInto(const QString& window, const QString& text) const = 0;
+    virtual void KeysInto(const QString& window, const QStringList& keys) const = 0;
+
+protected:
+    // The environment of a program started here, and what its process does
+    // before it runs the program (it runs in the child, after fork).
+    virtual QProcessEnvironment Environment() const = 0;
+    virtual std::function<void()> ChildSetup() const = 0;
+};
+
+// The child ends when the test process ends, however it ends.
+void DieWithParent();
+
+class Desktop final : public WindowSystem {
 public:
     explicit Desktop(QSize screen = {1024, 768});  // 24-bit colour, with openbox running
 
@@ -40,11 +84,7 @@ public:
 
     const QString& Display() const { return display_; }
 
-    // Runs a tool on this display and returns what it printed; empty when it
-    // failed.
-    QString Run(const QString& program, const QStringList& arguments, int timeout_ms = 10000) const;
-
-    QImage Screenshot() const;
+    QImage Screenshot() const override;
 
     // How the window manager draws `caption` in an active window's title bar:
     // the pixels that differ between a wide title bar that shows it and one
@@ -62,23 +102,20 @@ public:
     // focused window, and every window with a name, its state and place.
     QString Describe() const;
 
-    // Starts a program on this display; it ends with the returned process.
-    Process Start(const QString& program, const QStringList& arguments) const;
-
-    // Windows whose name is exactly `name`: the visible ones, or all mapped
-    // and unmapped (a minimised window is unmapped).
-    QStringList FindWindows(const QString& name, bool only_visible = true) const;
-    // The window's client area on the screen.
-    QRect ClientRect(const QString& window) const;
+    QStringList FindWindows(const QString& name, bool only_visible = true) const override;
+    QRect ClientRect(const QString& window) const override;
     // The window's client area with its frame.
     QRect FrameRect(const QString& window) const;
     // The pictures the window offers the window manager and taskbar as its
     // icon (_NET_WM_ICON), one per size.
     std::vector<QImage> WindowIcons(const QString& window) const;
 
-    // Gives the window the keyboard focus, then types with the real keyboard.
-    void TypeInto(const QString& window, const QString& text) const;
-    void KeysInto(const QString& window, const QStringList& keys) const;
+    void TypeInto(const QString& window, const QString& text) const override;
+    void KeysInto(const QString& window, const QStringList& keys) const override;
+
+protected:
+    QProcessEnvironment Environment() const override;
+    std::function<void()> ChildSetup() const override;
 
 private:
     bool StartServerAndWindowManager(QSize screen);
@@ -89,19 +126,10 @@ private:
     Process window_manager_;  // declared last, so it ends before its server
 };
 
-// How a game is started: the program, and what differs from the player's
-// usual environment.
-struct Launch {
-    QString program;
-    QStringList arguments{};
-    QStringList environment{};  // "NAME=value"
-    bool with_display = true;
-};
-
 // The game, started on a desktop.
 class Game {
 public:
-    Game(const Desktop& desktop, const Launch& launch);
+    Game(const WindowSystem& desktop, const Launch& launch);
 
     // The game's main window, once it is on the screen; empty otherwise.
     QString Window() const;
@@ -118,7 +146,7 @@ public:
     QString Stderr() const;
 
 private:
-    const Desktop& desktop_;
+    const WindowSystem& desktop_;
     Process process_;  // ends the game if it still runs
     mutable QString stderr_;
 };
@@ -144,5 +172,44 @@ Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<Q
 // found from the player's car at its start (its top cell in column 15, row
 // 61). Every cell that is not inside the window's client area is '?'.
 Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size);
+
+// No obstacle can reach the player's car before its 59th tick, 8.85 s after
+// the game starts, so anything done before then cannot be cut short.
+constexpr int kSafeFromHitsMs = 8000;
+
+// A game, once its window is on the screen and shows its first board, as a
+// player waits for it: a window is mapped before the game has painted it.
+class Playing {
+public:
+    Playing(const WindowSystem& desktop, const Launch& launch, int scale = 1);
+
+    Board Read(const std::optional<QRect>& covered = {}) const;
+
+    // The board as first painted, with the car whole at its start.
+    const Board& FirstBoard() const { return first_board_; }
+
+    // Reads the board until `wanted` holds; the last board read.
+    Board ReadUntil(const std::function<bool(const Board&)>& wanted, int timeout_ms = 5000) const;
+
+    bool GameOverShown() const { return !desktop_.FindWindows(":/").isEmpty(); }
+
+    // Since just before the game started: no longer than the game has run.
+    qint64 Elapsed() const { return clock_.elapsed(); }
+
+    const QString& Window() const { return window_; }
+    const QRect& Client() const { return client_; }
+    Game& Process() { return game_; }
+
+private:
+    static QElapsedTimer Started();
+
+    const WindowSystem& desktop_;
+    QElapsedTimer clock_;
+    Game game_;
+    int scale_;
+    QString window_;
+    QRect client_;
+    Board first_board_;
+};
 
 } // namespace e2e

@@ -21,68 +21,8 @@ namespace {
 using e2e::Board;
 using e2e::Desktop;
 using e2e::Game;
-
-// No obstacle can reach the player's car before its 59th tick, 8.85 s after
-// the game starts, so anything done before then cannot be cut short.
-constexpr int kSafeFromHitsMs = 8000;
-
-// A game, once its window is on the screen and shows its first board, as a
-// player waits for it: a window is mapped before the game has painted it.
-class Playing {
-public:
-    Playing(const Desktop& desktop, const e2e::Launch& launch, int scale = 1)
-        : desktop_(desktop), clock_(Started()), game_(desktop, launch), scale_(scale)
-    {
-        window_ = game_.WaitForWindow();
-        if (window_.isEmpty())
-            throw std::runtime_error("no window named tela within 10 s");
-        client_ = desktop.ClientRect(window_);
-        first_board_ = ReadUntil([](const Board& board) { return board.CarColumn() == 15; }, 10000);
-        if (first_board_.CarColumn() != 15)
-            throw std::runtime_error("no board with the car at its start within 10 s:\n" + first_board_.Dump());
-    }
-
-    Board Read(const std::optional<QRect>& covered = {}) const
-    {
-        return e2e::ReadBoard(desktop_.Screenshot(), client_, covered, scale_);
-    }
-
-    // The board as first painted, with the car whole at its start.
-    const Board& FirstBoard() const { return first_board_; }
-
-    // Reads the board until `wanted` holds; the last board read.
-    Board ReadUntil(const std::function<bool(const Board&)>& wanted, int timeout_ms = 5000) const
-    {
-        Board board;
-        e2e::WaitUntil([&] { return wanted(board = Read()); }, timeout_ms, 20);
-        return board;
-    }
-
-    bool GameOverShown() const { return !desktop_.FindWindows(":/").isEmpty(); }
-
-    // Since just before the game started: no longer than the game has run.
-    qint64 Elapsed() const { return clock_.elapsed(); }
-
-    const QString& Window() const { return window_; }
-    const QRect& Client() const { return client_; }
-    Game& Process() { return game_; }
-
-private:
-    static QElapsedTimer Started()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        return clock;
-    }
-
-    const Desktop& desktop_;
-    QElapsedTimer clock_;
-    Game game_;
-    int scale_;
-    QString window_;
-    QRect client_;
-    Board first_board_;
-};
+using e2e::kSafeFromHitsMs;
+using e2e::Playing;
 
 const std::vector<std::pair<int, int>> kStartCar = {{15, 61}, {14, 62}, {15, 62}, {16, 62},
                                                     {15, 63}, {14, 64}, {16, 64}};

@@ -1,0 +1,78 @@
+// The Linux program on a Wayland desktop, through Qt's own Wayland platform:
+// played to its "Game Over" box and closed from it with Return, and closed by
+// the compositor, the game ends every time with its window gone and exit
+// status 0, within a bound.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/e2e/desktop.h"
+#include "tests/e2e/wayland_desktop.h"
+
+namespace {
+
+using e2e::Board;
+using e2e::Playing;
+using e2e::WaylandDesktop;
+
+e2e::Launch OnWayland() { return {QStringLiteral(TELA_EXECUTABLE), {}, {"QT_QPA_PLATFORM=wayland"}}; }
+
+bool WindowsGone(const WaylandDesktop& desktop)
+{
+    return e2e::WaitUntil(
+        [&] { return desktop.FindWindows("tela", false).isEmpty() && desktop.FindWindows(":/", false).isEmpty(); },
+        5000);
+}
+
+TEST(OnWayland, PlayedToTheBoxItSteersAndEndsOnReturnWithZero)
+{
+    const WaylandDesktop desktop;
+    std::unique_ptr<Playing> game;
+    // One column right and back, typed before an obstacle could land; on a
+    // machine too slow for that, a fresh game, three at most.
+    bool steered = false;
+    for (int attempt = 1; attempt <= 3 && !steered; ++attempt) {
+        game.reset();
+        game = std::make_unique<Playing>(desktop, OnWayland());
+        ASSERT_EQ(game->Client().size(), QSize(378, 560));
+        const auto car_at = [&](int column) {
+            return game->ReadUntil([&](const Board& board) { return board.CarColumn() == column; }).CarColumn() ==
+                   column;
+        };
+        desktop.TypeInto(game->Window(), "d");
+        const bool right = car_at(16);
+        desktop.TypeInto(game->Window(), "a");
+        steered = right && car_at(15);
+        if (!steered && game->Elapsed() < e2e::kSafeFromHitsMs)
+            FAIL() << "a typed \"d\" then \"a\" did not move the car one column right and back:\n"
+                   << game->Read().Dump();
+    }
+    ASSERT_TRUE(steered) << "three games ran out of time";
+
+    // The bound of a game left alone (see the X11 test of one).
+    ASSERT_TRUE(e2e::WaitUntil([&] { return game->GameOverShown(); }, 120000, 200)) << "no Game Over box";
+    desktop.KeysInto(desktop.FindWindows(":/").front(), {"Return"});
+    ASSERT_TRUE(game->Process().WaitForExit(10000))
+        << "still running 10 s after Return on the box:\n" << game->Process().Stderr().toStdString();
+    EXPECT_FALSE(game->Process().Crashed());
+    EXPECT_EQ(game->Process().ExitCode(), 0) << game->Process().Stderr().toStdString();
+    EXPECT_TRUE(WindowsGone(desktop));
+}
+
+TEST(OnWayland, ClosedByTheCompositorItEndsWithZeroEachOfTwentyTimes)
+{
+    const WaylandDesktop desktop;
+    for (int round = 1; round <= 20; ++round) {
+        Playing game(desktop, OnWayland());
+        desktop.Close(game.Window());
+        ASSERT_TRUE(game.Process().WaitForExit(5000))
+            << "game " << round << " of 20 still runs 5 s after the compositor closed its window:\n"
+            << game.Process().Stderr().toStdString();
+        ASSERT_FALSE(game.Process().Crashed()) << "game " << round;
+        ASSERT_EQ(game.Process().ExitCode(), 0) << "game " << round << ": " << game.Process().Stderr().toStdString();
+        ASSERT_TRUE(WindowsGone(desktop)) << "game " << round << " left its window";
+    }
+}
+
+} // namespace
