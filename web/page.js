@@ -479,12 +479,18 @@
 
   // On a touch screen, A and D as buttons beside the game, large enough for
   // a thumb: a press types the letter as its key does, a held press repeats
-  // as a held key does.
+  // as a held key does. A press ends as the finger lifts or leaves the
+  // button, as the browser cancels it (for a scroll, or a gesture of the
+  // system's), and as the page is hidden, as a held key's repeat ends when
+  // its window loses the keyboard: a finger still down meanwhile steers no
+  // more, and the player presses again.
   const kFirstRepeatMs = 400;
   const kRepeatMs = 50;
+  const releases = [];
   for (const button of touch.querySelectorAll("button")) {
     let repeat = 0;
     const release = () => { clearTimeout(repeat); repeat = 0; };
+    releases.push(release);
     button.addEventListener("pointerdown", event => {
       event.preventDefault();
       button.setPointerCapture(event.pointerId);
@@ -499,6 +505,9 @@
     for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, release);
     button.addEventListener("contextmenu", event => event.preventDefault());
   }
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) for (const release of releases) release();
+  });
   const coarse = matchMedia("(pointer: coarse)");
   const showTouch = () => touch.classList.toggle("shown", coarse.matches && !telaPage.over && !telaPage.stopped);
   coarse.addEventListener("change", showTouch);
@@ -512,7 +521,9 @@
   }
 
   // While the page is hidden the game holds still: neither timer ticks, and
-  // each keeps the time it had left.
+  // each keeps the time it had left. A page opened behind another is hidden
+  // from its start: the program asks as it makes its window, and hears of
+  // each change after.
   document.addEventListener("visibilitychange", () => {
     program("_tela_web_visible")(document.hidden ? 0 : 1);
     telaPage.wake();
@@ -537,15 +548,18 @@
     watchResolution();
   })();
 
+  // A file that could not be loaded is named, with what the browser said
+  // of it where it said anything.
   const cannotLoad = "a file of the game could not be loaded";
+  const notLoaded = (file, said) => {
+    const name = file.split(/[?#]/)[0].split("/").pop();
+    return said ? `${cannotLoad}: ${name} (${String(said).split("\n")[0].trim()})` : `${cannotLoad}: ${name}`;
+  };
   window.Module = {
     thisProgram: "tela",
     print: text => console.log(text),
     printErr: text => console.error(text),
-    onRuntimeInitialized: () => {
-      telaPage.started = true;
-      if (document.hidden) program("_tela_web_visible")(0);
-    },
+    onRuntimeInitialized: () => { telaPage.started = true; },
     onAbort: what => telaPage.stop(telaPage.started ? why(what) : cannotLoad),
   };
 
@@ -563,25 +577,37 @@
     // The program's WebAssembly is asked for beside its script, not once
     // the script has run: one wait for the host fewer before the game
     // starts. A host that does not say it is WebAssembly still serves it.
-    const wasm = fetch(script.dataset.wasm, { credentials: "same-origin" }).catch(() => null);
+    // What the browser or the host said is kept for the program's script,
+    // which comes after.
+    const file = script.dataset.wasm;
+    const wasm = fetch(file, { credentials: "same-origin" }).then(
+      response => (response.ok ? { response } : { said: `the host answered ${response.status} ${response.statusText}`.trim() }),
+      said => ({ said }));
     Module.instantiateWasm = (imports, started) => {
-      wasm.then(response => {
-        if (!response?.ok) throw new Error(cannotLoad);
+      wasm.then(({ response, said }) => {
+        if (!response) throw said;
         return WebAssembly.instantiateStreaming(response.clone(), imports)
           .catch(() => response.arrayBuffer().then(bytes => WebAssembly.instantiate(bytes, imports)));
-      }).then(({ instance, module }) => started(instance, module), () => telaPage.stop(cannotLoad));
+      }).then(({ instance, module }) => started(instance, module), said => telaPage.stop(notLoaded(file, said)));
       return {};
     };
     const loader = document.createElement("script");
     loader.src = script.dataset.program;
-    loader.onerror = () => telaPage.stop(cannotLoad);
+    loader.onerror = () => telaPage.stop(notLoaded(script.dataset.program));
     document.body.append(loader);
   }
 
   // The service worker keeps the game for visits without the network; each
   // visit looks for a newer build, which plays from the next visit on.
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" })
+  // Where the page may keep nothing (a frame sandboxed from its own site,
+  // storage refused, a browser without service workers) the game plays all
+  // the same, only not without the network; a browser may say so by
+  // throwing as the page asks for its service workers.
+  try {
+    const workers = location.protocol === "file:" ? undefined : navigator.serviceWorker;
+    workers?.register("service-worker.js", { updateViaCache: "none" })
       .then(registration => registration.update()).catch(() => {});
+  } catch {
+    // Nothing kept: the game plays from the host at each visit.
   }
 })();

@@ -85,5 +85,7 @@ EM_JS(void, tela_page_text_cell,
 
 EM_JS(int, tela_page_rgb, (const char* css), { return telaPage.rgb(UTF8ToString(css)); });
 
+EM_JS(int, tela_page_hidden, (), { return document.hidden ? 1 : 0; });
+
 EM_JS(void, tela_page_ended, (), { telaPage.ended(); });
 // clang-format on

@@ -52,6 +52,10 @@ void tela_page_text_cell(int grid, const char* text, std::uint8_t* rgba, int wid
 // 0xRRGGBB of a colour as the page shows it now.
 int tela_page_rgb(const char* css);
 
+// Whether the page is hidden now (another tab in front, the browser
+// minimised); the page tells the program of each change after.
+int tela_page_hidden();
+
 // The program's loop has ended: the page says the game is over.
 void tela_page_ended();
 }

@@ -55,6 +55,7 @@ private:
     bool loop_ended_ = false;
     bool driven_ = false;   // the loop runs, its turns driven by the page
     bool turning_ = false;  // a turn is under way
+    bool made_window_ = false;
 };
 
 // A colour as CSS names it: the system's own colours by their CSS names, so

@@ -75,6 +75,18 @@ void WindowsDensityChanged()
         window->ClientSizeChanged();
 }
 
-std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form) { return std::make_unique<Window>(form, App()); }
+std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form)
+{
+    // A page opened behind another is hidden from its start, before the
+    // program has a window, and the page has had no change to tell of.
+    // The timers, each made with a window, are held from the first, so that
+    // each has its whole period ahead of it when the page is first shown.
+    if (!made_window_) {
+        made_window_ = true;
+        if (tela_page_hidden() != 0)
+            HoldTimers();
+    }
+    return std::make_unique<Window>(form, App());
+}
 
 } // namespace platform::web

@@ -1,8 +1,10 @@
-// What the browser tests share: the browsers, the board read back from the
-// page or from the screen, and waiting for what a player waits for.
+// What the browser tests share: the browsers, launched and closed, the board
+// read back from the page or from the screen, and waiting for what a player
+// waits for.
 "use strict";
 
 const assert = require("node:assert/strict");
+const puppeteer = require("puppeteer-core");
 
 const browsers = [
   { name: "Chromium", options: { browser: "chrome", executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] } },
@@ -11,6 +13,67 @@ const browsers = [
 
 const kStartCar = [[15, 61], [14, 62], [15, 62], [16, 62], [15, 63], [14, 64], [16, 64]];
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// How long a browser, or one of its contexts, is given to close: it takes
+// well under a second.
+const kCloseTime = 10 * 1000;
+
+// Whether `promise` is fulfilled within `ms`; it is not waited for after.
+function within(promise, ms) {
+  let timer;
+  const late = new Promise(resolve => { timer = setTimeout(resolve, ms, false); });
+  return Promise.race([promise.then(() => true, () => false), late]).finally(() => clearTimeout(timer));
+}
+
+// Closes `browser`, and kills it with all its processes if it has not
+// closed in its time: a browser stuck in a page that does not give it back
+// would otherwise outlive the tests.
+async function closeBrowser(browser) {
+  const child = browser.process();
+  const running = () => child && child.exitCode === null && child.signalCode === null;
+  const exited = running() ? new Promise(resolve => child.once("exit", resolve)) : Promise.resolve();
+  if (await within(browser.close(), kCloseTime) || !running()) return;
+  try {
+    process.kill(-child.pid, "SIGKILL");  // the browser leads a process group of its own
+  } catch {
+    child.kill("SIGKILL");
+  }
+  await within(exited, kCloseTime);
+}
+
+// A browser for a suite's tests, launched when a test first needs one. Each
+// test runs `body` with a browser context of its own (caches, service
+// workers and storage of its own), closed once it passes. A test that fails
+// or runs out of its time (`t` is its context) closes the browser, killing
+// it if need be: it may have left the browser in any state, or still be
+// waiting on it. The next test launches another. The suite's `after` calls
+// close().
+function browserFor(options) {
+  let launched;
+  const close = async () => {
+    const closing = launched;
+    launched = undefined;
+    const browser = await closing?.catch(() => null);
+    if (browser) await closeBrowser(browser);
+  };
+  async function run(t, body) {
+    const mine = (launched ??= puppeteer.launch({ headless: true, ...options }));
+    const end = () => (launched === mine ? close() : undefined);
+    t.signal.addEventListener("abort", end, { once: true });
+    try {
+      const context = await (await mine).createBrowserContext();
+      const value = await body(context);
+      if (!await within(context.close(), kCloseTime)) throw new Error("the test's browser context did not close");
+      return value;
+    } catch (error) {
+      await end();
+      throw error;
+    } finally {
+      t.signal.removeEventListener("abort", end);
+    }
+  }
+  return { run, close };
+}
 
 // Every cell of the board as its canvas holds it, inside the board's edge:
 // "R" red, "B" black, "." silver, "?" anything else; one string a row.
@@ -139,5 +202,6 @@ function layoutOf(page) {
 }
 
 module.exports = {
-  browsers, kStartCar, startCar, sleep, readBoard, screenBoard, wholeScreenBoard, cellsOf, carColumn, until, layoutOf,
+  browsers, browserFor, closeBrowser, within,
+  kStartCar, startCar, sleep, readBoard, screenBoard, wholeScreenBoard, cellsOf, carColumn, until, layoutOf,
 };

@@ -5,19 +5,26 @@
 // screenshot, a key or a click of the browser's own, a change of density.
 "use strict";
 
-const { test } = require("node:test");
+const { test, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const puppeteer = require("puppeteer-core");
 const { serve } = require("./site-server");
+const { browsers, browserFor } = require("./game");
 
 const root = path.resolve(__dirname, "../..");
 const site = process.env.TELA_SITE || path.join(root, "build/web/site");
 const program = process.env.TELA_WEB_TESTS || path.join(root, "build/web/tests");
 // GoogleTest's own options, to run some of the tests: TELA_GTEST="--gtest_filter=MessageBox.*".
 const options = (process.env.TELA_GTEST || "").split(" ").filter(Boolean);
+
+// All the tests take a minute and a half; this leaves room for a busy
+// machine. None goes longer than this without a line (the longest runs
+// for some fifteen seconds): a program that says nothing for so long is
+// stuck, waiting for what will not come, and the one begun last is named.
+const kSuiteTime = 6 * 60 * 1000;
+const kQuietTime = 60 * 1000;
 
 // The game's site, with the test program where the game's would be and
 // without the service worker, which would keep it for later visits.
@@ -65,18 +72,29 @@ function inThePage(options) {
   };
 }
 
-test("the rules' and the layer's tests, in the game's page in Chromium", { timeout: 15 * 60 * 1000 }, async () => {
+const chromium = browserFor(browsers.find(browser => browser.name === "Chromium").options);
+after(() => chromium.close(), { timeout: 30 * 1000 });
+
+test("the rules' and the layer's tests, in the game's page in Chromium", { timeout: kSuiteTime }, t => chromium.run(t, async context => {
   const folder = testSite();
   const server = await serve(folder);
-  const browser = await puppeteer.launch({ headless: true, browser: "chrome", executablePath: "/usr/bin/chromium",
-                                           args: ["--no-sandbox"] });
   const lines = [];
+  let begun = "none begun yet";
+  let quiet;
   try {
-    const page = await browser.newPage();
+    const page = await context.newPage();
     const width = 800;
     await page.setViewport({ width, height: 720, deviceScaleFactor: 1 });
     let ended;
     const status = new Promise(resolve => { ended = resolve; });
+    let stuck;
+    const stopped = new Promise((resolve, reject) => { stuck = reject; });
+    const heard = () => {
+      clearTimeout(quiet);
+      quiet = setTimeout(() => stuck(new Error(`the tests said nothing for ${kQuietTime / 1000} s, in ${begun}:\n` +
+                                               lines.slice(-20).join("\n"))), kQuietTime);
+    };
+    heard();
     await page.exposeFunction("telaTestsEnded", status => ended(status));
     await page.exposeFunction("telaDriverScreenshot", (x, y, w, h) =>
       page.screenshot({ clip: { x, y, width: w, height: h }, encoding: "base64" }));
@@ -89,19 +107,21 @@ test("the rules' and the layer's tests, in the game's page in Chromium", { timeo
       page.setViewport({ width: width + Math.round(10 * density), height: 720, deviceScaleFactor: density }));
     await page.evaluateOnNewDocument(inThePage, options);
     page.on("console", message => {
+      heard();
       lines.push(message.text());
+      begun = message.text().match(/^\[ RUN +\] (.+)/)?.[1] ?? begun;
       if (process.env.TELA_WEB_VERBOSE) console.log(message.text());
     });
     page.on("pageerror", error => lines.push(`page error: ${error.message}`));
     await page.goto(server.address);
 
-    const result = await status;
+    const result = await Promise.race([status, stopped]);
     const summary = lines.filter(line => /^\[\s*(PASSED|FAILED|SKIPPED|=+)\s*\] .*(ran|tests?)/.test(line));
     console.log(summary.join("\n"));
     assert.equal(result, 0, lines.join("\n"));
   } finally {
-    await browser.close();
+    clearTimeout(quiet);
     await server.stop();
     fs.rmSync(folder, { recursive: true, force: true });
   }
-});
+}));

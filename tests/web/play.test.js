@@ -8,32 +8,210 @@
 // player's (nine seconds at the first stage), except the test of the end.
 "use strict";
 
-const { test, describe, before, after } = require("node:test");
+const { test, describe, before, after, afterEach } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
+const http = require("node:http");
 const { serve } = require("./site-server");
 
 const root = path.resolve(__dirname, "../..");
 const site = process.env.TELA_SITE || path.join(root, "build/web/site");
 
-const { browsers, kStartCar, startCar, sleep, readBoard, wholeScreenBoard, cellsOf, carColumn, until, layoutOf } =
-  require("./game");
+const {
+  browsers, closeBrowser, kStartCar, startCar, sleep, readBoard, wholeScreenBoard, cellsOf, carColumn, until, layoutOf,
+} = require("./game");
+
+// Each test has a time limit of its own, and a test that hangs fails by
+// its name within it; the games that wait for a car to land have longer.
+// What a failing test leaves open is closed after it: its pages, then,
+// after the last test, its browser.
+const timeout = 60000;
+const kLongTestMs = 150000;
+const kHookMs = 60000;
+
+// A browser's pages are closed after each test, except those it opened
+// with.
+function closeLeftPages(browser) {
+  let first = null;
+  before(async () => { first = new Set((await browser()?.pages()) ?? []); }, { timeout: kHookMs });
+  afterEach(async () => {
+    for (const page of (await browser()?.pages()) ?? []) {
+      if (!first?.has(page) && !page.isClosed()) await page.close().catch(() => {});
+    }
+  }, { timeout: kHookMs });
+}
+
+// A suite's browser, launched with `options`, and the site served, both
+// handed to `take` before the first test; the pages a test leaves open are
+// closed after it, and the browser (killed if it will not close) and the
+// server after the last.
+function suiteBrowser(options, take) {
+  let browser;
+  let server;
+  before(async () => {
+    server = await serve(site);
+    browser = await puppeteer.launch(options);
+    take(browser, server);
+  }, { timeout: kHookMs });
+  after(async () => {
+    if (browser) await closeBrowser(browser);
+    await server?.stop();
+  }, { timeout: kHookMs });
+  closeLeftPages(() => browser);
+}
+
+// The browser as a player has it: a page behind another is slowed down, its
+// timers woken once a second or so (puppeteer turns that off in Chromium).
+function asPlayersHaveIt(browserCase) {
+  const options = { headless: true, ...browserCase.options };
+  if (browserCase.name === "Chromium") {
+    options.ignoreDefaultArgs = ["--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                                 "--disable-backgrounding-occluded-windows"];
+  }
+  return options;
+}
+
+// A page is hidden as a player's is, by another page of the browser's
+// brought in front of it, and shown by being brought in front again; the
+// page itself says when it is hidden.
+async function hide(page, other) {
+  await other.bringToFront();
+  await until(() => page.evaluate(() => document.hidden), "the page hidden");
+}
+async function show(page) {
+  await page.bringToFront();
+  await until(() => page.evaluate(() => !document.hidden), "the page shown");
+}
+
+// Put in the page before its own script, on the page's clock: each time it
+// is hidden or shown, and each change of the score.
+function watchThePage() {
+  const watched = { changes: [[performance.now(), document.hidden]], scores: [] };
+  window.telaWatched = watched;
+  document.addEventListener("visibilitychange", () => watched.changes.push([performance.now(), document.hidden]));
+  // How long the page was shown between two moments.
+  watched.shownBetween = (from, to) => {
+    let shown = 0;
+    watched.changes.forEach(([at, hidden], i) => {
+      const next = i + 1 < watched.changes.length ? watched.changes[i + 1][0] : Infinity;
+      if (!hidden) shown += Math.max(0, Math.min(next, to) - Math.max(at, from));
+    });
+    return shown;
+  };
+  let score = null;
+  new MutationObserver(() => {
+    const text = document.querySelector("#tela [data-name=lbl_score]")?.textContent ?? null;
+    if (text !== score) watched.scores.push([performance.now(), (score = text)]);
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// The game as the page shows it at its next frame: the lowest row of a
+// black car (-1 for none), the score, whether the box is open. The score
+// is read at the frame (`framed`), when the board is as the frame paints
+// it, and again once the frame is painted (`read`), when the board is as
+// painted at that frame or later.
+function lookAtFrame(page) {
+  return page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => {
+    const label = document.querySelector("#tela [data-name=lbl_score]");
+    const framed = { at: performance.now(), score: Number(label.textContent) };
+    setTimeout(() => {
+      const canvas = document.querySelector("#tela canvas");
+      const cell = Math.round(8 * telaPage.density());
+      const edge = Math.max(1, Math.round(2 * telaPage.density()));
+      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let lowest = -1;
+      for (let row = 0; row < 65; ++row) {
+        for (let column = 0; column < 30; ++column) {
+          const at = ((edge + row * cell + (cell >> 1)) * canvas.width + edge + column * cell + (cell >> 1)) * 4;
+          if (pixels[at] + pixels[at + 1] + pixels[at + 2] === 0) lowest = row;
+        }
+      }
+      resolve({ framed, read: { at: performance.now(), score: Number(label.textContent) }, lowest,
+                box: document.getElementById("box").open });
+    });
+  })));
+}
+const lowestCar = board => Math.max(-1, ...cellsOf(board, "B").map(([, row]) => row));
+
+// Put in the page once the game shows: the car's column at each of the
+// page's frames (-1 where the car is not whole in its top row), each time
+// the page is hidden or shown, the pointers pressed on it.
+function watchTheCar() {
+  const watched = { frames: [], changes: [], pointers: [] };
+  window.telaCar = watched;
+  document.addEventListener("visibilitychange", () => watched.changes.push([performance.now(), document.hidden]));
+  document.addEventListener("pointerdown", event => watched.pointers.push(event.pointerId), true);
+  const canvas = document.querySelector("#tela canvas");
+  const column = () => {
+    const cell = Math.round(8 * telaPage.density());
+    const edge = Math.max(1, Math.round(2 * telaPage.density()));
+    const y = edge + 61 * cell + (cell >> 1);
+    const line = canvas.getContext("2d").getImageData(0, y, canvas.width, 1).data;
+    const red = [];
+    for (let c = 0; c < 30; ++c) {
+      const at = (edge + c * cell + (cell >> 1)) * 4;
+      if (line[at] === 255 && line[at + 1] === 0 && line[at + 2] === 0) red.push(c);
+    }
+    return red.length === 1 ? red[0] : -1;
+  };
+  const look = () => requestAnimationFrame(() => {
+    const at = performance.now();
+    setTimeout(() => {
+      watched.frames.push([at, column()]);
+      look();
+    });
+  });
+  look();
+}
+
+// Once the page has painted its next frame.
+const painted = page => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve))));
+
+// Servers of the tests' own, on 127.0.0.1, each its own origin: a page of
+// another site, and the site as served by a host that lets any page read
+// its files (`Access-Control-Allow-Origin: *`).
+function listen(server) {
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => resolve({
+      address: `http://127.0.0.1:${server.address().port}/`,
+      stop: () => new Promise(done => {
+        server.closeAllConnections();
+        server.close(() => done());
+      }),
+    }));
+  });
+}
+function servePage(html) {
+  return listen(http.createServer((request, response) => {
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store" });
+    response.end(html);
+  }));
+}
+function readableByAny(address) {
+  const site = new URL(address);
+  return listen(http.createServer((request, response) => {
+    const asked = http.request({ host: site.hostname, port: site.port, path: request.url, method: request.method,
+                                 headers: { ...request.headers, host: site.host } }, answer => {
+      response.writeHead(answer.statusCode, { ...answer.headers, "access-control-allow-origin": "*" });
+      answer.pipe(response);
+    });
+    asked.on("error", () => response.writeHead(502).end());
+    request.pipe(asked);
+  }));
+}
+// The frame on `page` that holds the game from `address`.
+const gameFrame = (page, address) => until(() => page.frames().find(frame => frame.url().startsWith(address)), "the game's frame");
+const noticeOf = frame => frame.evaluate(() => document.getElementById("notice")?.textContent ?? "");
 
 for (const browserCase of browsers) {
   describe(browserCase.name, () => {
     let browser;
     let server;
-    before(async () => {
-      server = await serve(site);
-      browser = await puppeteer.launch({ headless: true, ...browserCase.options });
-    });
-    after(async () => {
-      await browser?.close();
-      await server?.stop();
-    });
+    suiteBrowser({ headless: true, ...browserCase.options }, (launched, served) => { browser = launched; server = served; });
 
     async function openGame(density, viewport = { width: 500, height: 640 }) {
       const page = await browser.newPage();
@@ -48,7 +226,7 @@ for (const browserCase of browsers) {
 
     for (const density of [1, 2]) {
       describe(`at ${density * 100} %`, () => {
-        test("the window shows the board, its labels and the car at the start, sharp", async () => {
+        test("the window shows the board, its labels and the car at the start, sharp", { timeout }, async () => {
           const page = await openGame(density);
           const layout = await page.evaluate(() => {
             const form = document.querySelector("#tela .form").getBoundingClientRect();
@@ -89,7 +267,7 @@ for (const browserCase of browsers) {
           await page.close();
         });
 
-        test("A and D steer one column a key, up to each edge; other keys do nothing", async () => {
+        test("A and D steer one column a key, up to each edge; other keys do nothing", { timeout }, async () => {
           const page = await openGame(density);
           await page.keyboard.type("a");
           await until(async () => carColumn(await readBoard(page)) === 14, "one column left");
@@ -116,7 +294,7 @@ for (const browserCase of browsers) {
       });
     }
 
-    test("keys reach the game wherever the focus is on the page", async () => {
+    test("keys reach the game wherever the focus is on the page", { timeout }, async () => {
       const page = await openGame(1);
       await page.keyboard.press("Tab");
       await page.keyboard.press("Tab");
@@ -130,7 +308,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("at any density every cell on the screen is a whole square of one size, and the board is whole", async () => {
+    test("at any density every cell on the screen is a whole square of one size, and the board is whole", { timeout }, async () => {
       for (const density of [0.5, 0.67, 0.8, 0.9, 1.1, 1.2, 1.333, 1.75, 2.625]) {
         const page = await openGame(density, { width: 500, height: 720 });
         const { cell, rows, edge } = await wholeScreenBoard(page);
@@ -145,7 +323,7 @@ for (const browserCase of browsers) {
       }
     });
 
-    test("in a window smaller than the game, the game fits it, whole and sharp", async () => {
+    test("in a window smaller than the game, the game fits it, whole and sharp", { timeout }, async () => {
       // 375 pixels at 262.5 % is a hair less than the game once its cells
       // are whole pixels there; 300 at 125 % centres the game half a pixel
       // off the screen's.
@@ -173,7 +351,7 @@ for (const browserCase of browsers) {
     // Cells of whole pixels make the game a little taller at some densities
     // than at others: 318 pixels high at 200 %, it fits at 54 % with cells of
     // 9 pixels, too tall, and at 53 % with cells of 8, short enough for 54 %.
-    test("in a window the game only just fits, it settles at one size", async () => {
+    test("in a window the game only just fits, it settles at one size", { timeout }, async () => {
       const page = await openGame(2, { width: 700, height: 318 });
       // Once the board is whole on the screen, as a player first sees it,
       // it stays as it is.
@@ -192,7 +370,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("a hidden page holds the game still, and shown again it goes on", async () => {
+    test("a hidden page holds the game still, and shown again it goes on", { timeout }, async () => {
       const page = await openGame(1);
       const score = () => page.evaluate(() => Number(document.querySelector("#tela [data-name=lbl_score]").textContent));
       await until(async () => (await score()) >= 10, "the first points");
@@ -210,7 +388,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("any error that stops the game says so on the page", async () => {
+    test("any error that stops the game says so on the page", { timeout }, async () => {
       const kinds = [
         ["a trap in the program", page => page.evaluate(() => { for (let i = 1; i < wasmTable.length; ++i) wasmTable.set(i, null); })],
         // The page's own script, as a script of the page (not one the driver
@@ -236,7 +414,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("the board follows a change of density, and the window the system's dark colours", async () => {
+    test("the board follows a change of density, and the window the system's dark colours", { timeout }, async () => {
       const page = await openGame(1);
       // As a zoom to 200 % does: twice the density, and a narrower page.
       await page.setViewport({ width: 450, height: 640, deviceScaleFactor: 2 });
@@ -270,7 +448,7 @@ for (const browserCase of browsers) {
           await until(async () => cellsOf(await readBoard(darkPage), "R").length === 7, "the player's car");
           dark = await colours(darkPage);
         } finally {
-          await darkBrowser.close();
+          await closeBrowser(darkBrowser);
         }
       }
       assert.notEqual(light.window, dark.window, "the window's colour follows the system's");
@@ -280,7 +458,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("cars fall one row a tick at the first stage's 150 ms, and the score rises by 10 a second", async () => {
+    test("cars fall one row a tick at the first stage's 150 ms, and the score rises by 10 a second", { timeout }, async () => {
       const page = await openGame(1);
       // The page's own clock, at each change of the lowest black row and of
       // the score, for 3.5 seconds, or until a car has fallen a dozen rows:
@@ -327,7 +505,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("a car landing on the player's shows \"Game Over\", and Return ends the game", async () => {
+    test("a car landing on the player's shows \"Game Over\", and Return ends the game", { timeout: kLongTestMs }, async () => {
       const page = await openGame(1);
       // Under the lowest car, and wait for it.
       const board = await until(async () => {
@@ -367,7 +545,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("after a first visit the game plays with the server gone", async () => {
+    test("after a first visit the game plays with the server gone", { timeout }, async () => {
       const own = await serve(site);
       const page = await browser.newPage();
       try {
@@ -381,7 +559,7 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("a site missing a file says so in plain words", async () => {
+    test("a site missing a file says so in plain words", { timeout }, async () => {
       const broken = fs.mkdtempSync(path.join(os.tmpdir(), "tela-site-"));
       fs.cpSync(site, broken, { recursive: true });
       fs.rmSync(path.join(broken, fs.readdirSync(broken).find(name => /^tela\..*\.wasm$/.test(name))));
@@ -392,12 +570,146 @@ for (const browserCase of browsers) {
         await page.goto(own.address);
         const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent),
                                  "the page to say why");
-        assert.match(said, /^tela cannot start: a file of the game could not be loaded\./);
+        assert.match(said, /^tela cannot start: a file of the game could not be loaded: tela\.[0-9a-f]+\.wasm \(.+\)\. Reload/);
         await page.close();
       } finally {
         await own.stop();
         fs.rmSync(broken, { recursive: true });
       }
+    });
+
+    // A frame sandboxed to scripts alone has an origin of its own, which
+    // is no site's: the game there cannot keep itself for visits without
+    // the network, and its host's files are another origin's.
+    const sandboxed = address => `<!DOCTYPE html><title>another site</title>
+      <iframe sandbox="allow-scripts" src="${address}" width="480" height="620" style="border: 0"></iframe>`;
+
+    test("in a frame on another site, sandboxed to scripts alone, the game plays", { timeout }, async () => {
+      const host = await readableByAny(server.address);
+      const outer = await servePage(sandboxed(host.address));
+      try {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 520, height: 660 });
+        await page.goto(outer.address);
+        const frame = await gameFrame(page, host.address);
+        await until(async () => (await noticeOf(frame)) || cellsOf(await readBoard(frame), "R").length === 7,
+                    "the player's car, or the page saying why not");
+        assert.equal(await noticeOf(frame), "", "nothing said in the game's place");
+        assert.equal(await frame.evaluate(() => origin), "null", "the frame's origin is no site's");
+        // The player clicks on the frame, beside the game, and steers.
+        const box = await (await frame.frameElement()).boundingBox();
+        await page.mouse.click(box.x + 10, box.y + 10);
+        await page.keyboard.type("a");
+        await until(async () => carColumn(await readBoard(frame)) === 14, "one column left");
+        await page.keyboard.type("ddd");
+        await until(async () => carColumn(await readBoard(frame)) === 17, "three columns right");
+        assert.equal(await noticeOf(frame), "");
+        await page.close();
+      } finally {
+        await outer.stop();
+        await host.stop();
+      }
+    });
+
+    test("in such a frame, from a host that lets no other site read its files, the page names the file", { timeout }, async () => {
+      const outer = await servePage(sandboxed(server.address));
+      try {
+        const page = await browser.newPage();
+        await page.goto(outer.address);
+        const frame = await gameFrame(page, server.address);
+        const said = await until(() => noticeOf(frame), "the page to say why");
+        assert.match(said, /^tela cannot start: a file of the game could not be loaded: tela\.[0-9a-f]+\.wasm \(.+\)\. Reload/);
+        await page.close();
+      } finally {
+        await outer.stop();
+      }
+    });
+  });
+
+  // With another page in front, in a browser as a player has it, which
+  // slows down the pages behind.
+  describe(`${browserCase.name}, behind another page`, () => {
+    let browser;
+    let server;
+    suiteBrowser(asPlayersHaveIt(browserCase), (launched, served) => { browser = launched; server = served; });
+
+    test("a game opened behind the page being read holds still until first shown, then plays", { timeout }, async () => {
+      const page = await browser.newPage();
+      const reading = await browser.newPage();
+      await until(() => page.evaluate(() => document.hidden), "the new page behind the one being read");
+      const errors = [];
+      page.on("pageerror", error => errors.push(error.message));
+      await page.setViewport({ width: 500, height: 640 });
+      await page.evaluateOnNewDocument(watchThePage);
+      await page.goto(server.address);
+      await until(() => page.evaluate(() => telaWatched.scores.some(([, text]) => text === "0")), "the game, behind");
+      // As long as a player may take to come to it.
+      await sleep(10000);
+      const behind = await page.evaluate(() => ({
+        hidden: telaWatched.changes.every(([, hidden]) => hidden),
+        points: telaWatched.scores.filter(([, text]) => Number(text) !== 0).length,
+        box: document.getElementById("box").open,
+      }));
+      assert.deepEqual(behind, { hidden: true, points: 0, box: false }, "the game played behind");
+
+      await show(page);
+      const board = await until(async () => {
+        const shown = await readBoard(page);
+        return cellsOf(shown, "R").length === 7 ? shown : null;
+      }, "the player's car, shown");
+      // Each timer had its whole period ahead of it: the first tick, which
+      // may bring a car in rows 1 to 4, came 150 ms after the page showed.
+      const since = await page.evaluate(() => performance.now() - telaWatched.changes.at(-1)[0]);
+      assert.ok(lowestCar(board) <= 3 + Math.floor(since / 150),
+                `a car at row ${lowestCar(board)} ${since} ms after the page showed:\n${board.join("\n")}`);
+      await until(() => page.evaluate(() => telaWatched.scores.some(([, text]) => text === "10")), "the first points");
+      const first = await page.evaluate(() => telaWatched.scores.find(([, text]) => text === "10")[0] - telaWatched.changes.at(-1)[0]);
+      assert.ok(first >= 990, `the first points ${first} ms after the page showed`);
+      await page.keyboard.type("a");
+      await until(async () => carColumn(await readBoard(page)) === 14, "one column left");
+      assert.deepEqual(errors, []);
+      await reading.close();
+      await page.close();
+    });
+
+    // Many returns to the tab in a short time, shown for about a second in
+    // all: the game goes on only for the time it is shown, so many returns
+    // earn no more than a second shown does.
+    test("hidden and shown again and again, the game goes on only while it shows", { timeout }, async () => {
+      const other = await browser.newPage();
+      const page = await browser.newPage();
+      await page.setViewport({ width: 500, height: 640 });
+      await page.evaluateOnNewDocument(watchThePage);
+      await page.goto(server.address);
+      // A car on its way down, below where new ones come, on the painted board.
+      await until(async () => {
+        const board = await readBoard(page);
+        return cellsOf(board, "R").length === 7 && lowestCar(board) >= 5;
+      }, "a car falling", 20000);
+      const start = await lookAtFrame(page);
+      assert.ok(start.lowest >= 5, `a car falling at row ${start.lowest}`);
+      for (let time = 0; time < 15; ++time) {
+        await hide(page, other);
+        await sleep(250);
+        await show(page);
+        await painted(page);
+      }
+      const end = await lookAtFrame(page);
+      const shown = await page.evaluate(([from, to]) => ({
+        ms: telaWatched.shownBetween(from, to),
+        changes: telaWatched.changes.filter(([at]) => at >= from && at <= to).length,
+      }), [start.framed.at, end.read.at]);
+      assert.equal(shown.changes, 30, "hidden and shown 15 times");
+      // The page notes each change a moment before the game holds or goes on.
+      const allowed = shown.ms + 10 * shown.changes;
+      assert.equal(end.box, false, "the game went on to its end");
+      const points = end.read.score - start.framed.score;
+      assert.ok(points <= 10 * (Math.floor(allowed / 1000) + 1), `${points} points in ${shown.ms} ms shown`);
+      const rows = end.lowest - start.lowest;
+      assert.ok(rows <= Math.floor(allowed / 150) + 1, `the car fell ${rows} rows in ${shown.ms} ms shown`);
+      await until(async () => (await lookAtFrame(page)).read.score > end.read.score, "the score rising, shown");
+      await other.close();
+      await page.close();
     });
   });
 }
@@ -408,17 +720,10 @@ for (const browserCase of browsers) {
 describe("Chromium on a phone, by touch", () => {
   let browser;
   let server;
-  before(async () => {
-    server = await serve(site);
-    browser = await puppeteer.launch({ headless: true, ...browsers[0].options });
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  suiteBrowser({ headless: true, ...browsers[0].options }, (launched, served) => { browser = launched; server = served; });
 
   for (const [width, height, density] of [[360, 640, 2.625], [390, 844, 3]]) {
-    test(`${width} x ${height} at ${density * 100} %: the whole game, steered by taps to both edges, the box and the end`, async () => {
+    test(`${width} x ${height} at ${density * 100} %: the whole game, steered by taps to both edges, the box and the end`, { timeout: kLongTestMs }, async () => {
       const page = await browser.newPage();
       const errors = [];
       page.on("pageerror", error => errors.push(error.message));
@@ -498,4 +803,89 @@ describe("Chromium on a phone, by touch", () => {
       await page.close();
     });
   }
+
+  // A phone's game with the car at the left edge, the whole board ahead of
+  // it, and the middles of its buttons.
+  async function fromTheLeftEdge() {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+    await page.goto(server.address);
+    await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car");
+    const [a, d] = await page.evaluate(() => ["a", "d"].map(key => {
+      const rect = document.querySelector(`#touch [data-key=${key}]`).getBoundingClientRect();
+      return [(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2];
+    }));
+    await page.touchscreen.touchStart(...a);
+    await until(async () => carColumn(await readBoard(page)) === 1, "the left edge, A held");
+    await page.touchscreen.touchEnd();
+    return { page, a, d, column: async () => carColumn(await readBoard(page)) };
+  }
+
+  // As a window that loses the keyboard ends a held key's repeat.
+  test("a finger held on a button while the page is hidden steers no further", { timeout }, async () => {
+    const { page, d, column } = await fromTheLeftEdge();
+    await page.evaluate(watchTheCar);
+    const other = await browser.newPage();  // in front of the game until it is brought back
+    await show(page);
+    await page.touchscreen.touchStart(...d);
+    await until(async () => (await column()) >= 3, "D held, repeating");
+    await hide(page, other);
+    await sleep(1500);
+    await show(page);
+    const seen = await until(() => page.evaluate(() => {
+      const [[hiddenAt, hidden], [shownAt]] = telaCar.changes.slice(-2);
+      const before = telaCar.frames.filter(([at]) => at < hiddenAt).at(-1);
+      const after = telaCar.frames.find(([at]) => at > shownAt);
+      return hidden && after ? { hiddenAt, before, after } : null;
+    }), "the board painted once shown");
+    // Before the page was hidden, the repeat went on since its last frame,
+    // a column every 50 ms.
+    const [framed, before] = seen.before;
+    const allowed = 1 + Math.floor((seen.hiddenAt - framed) / 40);
+    assert.ok(before >= 3 && before + allowed < 28, `the car at ${before} with room to go when the page was hidden`);
+    assert.ok(seen.after[1] - before <= allowed, `the car went from column ${before} to ${seen.after[1]} while hidden`);
+    // The finger lifted, a tap steers again.
+    await page.touchscreen.touchEnd();
+    const at = await column();
+    await page.touchscreen.tap(...d);
+    await until(async () => (await column()) === at + 1, "a column right on a tap");
+    await other.close();
+    await page.close();
+  });
+
+  test("a press the browser cancels steers no further", { timeout }, async () => {
+    const { page, d, column } = await fromTheLeftEdge();
+    await page.evaluate(watchTheCar);
+    // How long the finger stays down once the press is cancelled: longer
+    // than the wait before a held button repeats.
+    const kStillDownMs = 600;
+    // The browser cancels a press it takes for itself (a scroll, the
+    // system's gesture): the button hears a pointercancel.
+    await page.touchscreen.touchStart(...d);
+    await until(async () => (await column()) >= 3, "D held, repeating");
+    await page.evaluate(() => document.querySelector("#touch [data-key=d]").dispatchEvent(new PointerEvent("pointercancel", {
+      pointerId: telaCar.pointers.at(-1), pointerType: "touch", isPrimary: true, bubbles: true,
+    })));
+    await painted(page);
+    const cancelled = await column();
+    assert.ok(cancelled < 20, `the car at ${cancelled} with room to go`);
+    await sleep(kStillDownMs);
+    await painted(page);
+    assert.equal(await column(), cancelled, "the car went on after the press was cancelled");
+    await page.touchscreen.touchEnd();
+
+    // And a touch the browser's own input cancels.
+    const input = await page.createCDPSession();
+    await input.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: d[0], y: d[1] }] });
+    await until(async () => (await column()) >= cancelled + 2, "D held again, repeating");
+    await input.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+    await painted(page);
+    const stopped = await column();
+    assert.ok(stopped < 26, `the car at ${stopped} with room to go`);
+    await sleep(kStillDownMs);
+    await painted(page);
+    assert.equal(await column(), stopped, "the car went on after the touch was cancelled");
+    await input.detach();
+    await page.close();
+  });
 });
