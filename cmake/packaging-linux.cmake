@@ -85,5 +85,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # clear of the board).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
+# On a Wayland desktop the game talks to the compositor itself, through Qt's
+# Wayland platform; without it Qt falls back to X11 through Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -133,6 +133,8 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
     for (const char* library :
          {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "fonts-liberation2 | fonts-liberation"})
         EXPECT_TRUE(depends.contains(library)) << library << " missing from: " << depends.toStdString();
+    // On a Wayland desktop it plays through Qt's own Wayland platform.
+    EXPECT_EQ(RunCommand("dpkg-deb", {"-f", deb, "Recommends"}).output.trimmed(), "qt6-wayland");
     EXPECT_EQ(RunCommand("dpkg-deb", {"-f", deb, "Version"}).output.trimmed(), TELA_VERSION);
 
     {
