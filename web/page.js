@@ -7,10 +7,14 @@
 (() => {
   const script = document.currentScript;
   const stage = document.getElementById("stage");
+  const game = document.getElementById("game");
+  const loading = document.getElementById("loading");
   const area = document.getElementById("tela");
+  const below = document.getElementById("below");
   const notice = document.getElementById("notice");
   const box = document.getElementById("box");
   const touch = document.getElementById("touch");
+  const coarse = matchMedia("(pointer: coarse)");
 
   // A beat is kept only as close as this to the deadlines it wakes the
   // program for, and only for periods as long as this: a browser may stretch
@@ -41,7 +45,7 @@
       if (this.stopped || this.over) return;
       this.stopped = true;
       this.wakeAt(-1);
-      area.hidden = true;
+      game.hidden = true;
       touch.classList.remove("shown");
       if (box.open) box.close();
       this.say(this.started
@@ -67,7 +71,8 @@
       for (const element of this.remains) element.remove();
       this.remains = [];
       this.over = false;
-      this.say("");
+      below.classList.remove("over");
+      touch.classList.remove("over");
     },
 
     // Wakes the program where it waits for the page, or else gives its
@@ -169,6 +174,7 @@
     },
 
     showForm(form) {
+      loading.hidden = true;
       form.hidden = false;
       form.querySelector("canvas")?.focus();
       this.fit();
@@ -354,7 +360,8 @@
 
     // Where the window (the browser's, a phone's) is smaller than the game,
     // the game takes a smaller density and fits whole, its cells still
-    // whole pixels; never more than its own size. Its cells being whole
+    // whole pixels; never more than its own size, but on a touch screen,
+    // where the game takes all the room it has. Its cells being whole
     // pixels, the game is a little larger at some densities than at others
     // (65 rows of 14 pixels where 13.5 would do): where a zoom makes it too
     // large, the smaller one that fits it is taken, however little smaller,
@@ -369,8 +376,10 @@
       const height = parseFloat(form.style.height);
       if (!width || !height) return;
       const room = stage.getBoundingClientRect();
-      const margin = 16;  // #tela's padding, above and below
-      const zoom = Math.max(0.25, Math.min(1, room.width / width, (room.height - margin) / height));
+      // #tela's padding above, and the line below unless it lies beside.
+      const margin = 8 + (getComputedStyle(below).position === "fixed" ? 0 : below.offsetHeight);
+      const largest = coarse.matches ? Infinity : 1;
+      const zoom = Math.max(0.25, Math.min(largest, room.width / width, (room.height - margin) / height));
       const sameRoom = this.fitted?.width === room.width && this.fitted?.height === room.height;
       if (zoom === this.zoom || (zoom > this.zoom && (sameRoom || zoom - this.zoom < 0.001))) return;
       this.fitted = { width: room.width, height: room.height };
@@ -444,11 +453,13 @@
       });
     },
 
+    // The game's end says so right below the game, and offers the next
+    // game: a new page, as a new run on the desktop.
     ended() {
       this.wakeAt(-1);
       this.over = true;
-      touch.classList.remove("shown");
-      this.say("The game is over. Reload the page to play a new one.");
+      below.classList.add("over");
+      touch.classList.add("over");
     },
   };
   window.telaPage = telaPage;
@@ -508,9 +519,12 @@
   document.addEventListener("visibilitychange", () => {
     if (document.hidden) for (const release of releases) release();
   });
-  const coarse = matchMedia("(pointer: coarse)");
-  const showTouch = () => touch.classList.toggle("shown", coarse.matches && !telaPage.over && !telaPage.stopped);
-  coarse.addEventListener("change", showTouch);
+  const showTouch = () => touch.classList.toggle("shown", coarse.matches && !telaPage.stopped);
+  coarse.addEventListener("change", () => {
+    showTouch();
+    telaPage.fit();
+  });
+  document.getElementById("again").addEventListener("click", () => location.reload());
   // Whatever changes the room the game has (the window, the buttons, the
   // notice), the game fits it anew.
   if (typeof ResizeObserver === "function") {
@@ -563,6 +577,26 @@
     onAbort: what => telaPage.stop(telaPage.started ? why(what) : cannotLoad),
   };
 
+  // The program as it arrives, with the page saying how much of it has: on
+  // a slow connection that takes seconds. Its whole size is known where the
+  // host says it and sends it as it is (a compressed one is counted as it
+  // comes out, larger).
+  const counted = response => {
+    if (!response.body || typeof TransformStream !== "function") return response;
+    const size = response.headers.has("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0;
+    const kb = bytes => `${Math.round(bytes / 1000)} KB`;
+    let arrived = 0;
+    const counter = new TransformStream({
+      transform(chunk, stream) {
+        arrived += chunk.byteLength;
+        loading.textContent = size ? `Loading tela: ${kb(arrived)} of ${kb(size)}` : `Loading tela: ${kb(arrived)}`;
+        stream.enqueue(chunk);
+      },
+    });
+    const { status, statusText, headers } = response;
+    return new Response(response.body.pipeThrough(counter), { status, statusText, headers });
+  };
+
   // What the game needs of the browser, looked for before it starts.
   const missing = [
     ["WebAssembly", typeof WebAssembly === "object"],
@@ -581,7 +615,8 @@
     // which comes after.
     const file = script.dataset.wasm;
     const wasm = fetch(file, { credentials: "same-origin" }).then(
-      response => (response.ok ? { response } : { said: `the host answered ${response.status} ${response.statusText}`.trim() }),
+      response => (response.ok ? { response: counted(response) } :
+        { said: `the host answered ${response.status} ${response.statusText}`.trim() }),
       said => ({ said }));
     Module.instantiateWasm = (imports, started) => {
       wasm.then(({ response, said }) => {

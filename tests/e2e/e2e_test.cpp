@@ -174,15 +174,11 @@ TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
     Playing game(desktop, session.GameLaunch());
     bool seen_at_top = false;
     bool seen_lower = false;
-    bool screenshot_taken = false;
-    const char* screenshot = std::getenv("TELA_README_SCREENSHOT");
     // 20 s without any obstacle car has a chance of about 1 in 10^10.
-    const auto done = [&] {
-        return seen_at_top && seen_lower && game.Elapsed() > 3000 && (screenshot == nullptr || screenshot_taken);
-    };
+    const auto done = [&] { return seen_at_top && seen_lower && game.Elapsed() > 3000; };
     while (game.Elapsed() < 20000 && !done()) {
         const Board board = game.Read();
-        // The screenshot was taken no later than this.
+        // The board was read no later than this.
         const qint64 after = game.Elapsed();
         if (game.GameOverShown())
             break;
@@ -199,12 +195,6 @@ TEST_F(EndToEnd, ObstaclesComeInTheTopRowsAndFallWhileTheCarStaysWhole)
         EXPECT_LE(lowest, 4 + after / 150 + 1) << board.Dump();
         if (after < kSafeFromHitsMs) {
             ASSERT_EQ(board.CarColumn(), 15) << board.Dump();
-        }
-        // For the README: a few obstacle cars well on their way.
-        if (screenshot != nullptr && !screenshot_taken && board.Count('X') >= 28 && lowest >= 25 &&
-            board.CarColumn() == 15) {
-            desktop.Run("import", {"-window", game.Window(), screenshot});
-            screenshot_taken = true;
         }
         QThread::msleep(100);
     }

@@ -170,6 +170,59 @@ function watchTheCar() {
 // Once the page has painted its next frame.
 const painted = page => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve))));
 
+// The line that says how to play: whether it is shown, what it says,
+// whether it lies below the game and clear of it, and whether it is in the
+// page's own colours.
+const howToPlay = page => page.evaluate(() => {
+  const how = document.getElementById("how");
+  const box = how.getBoundingClientRect();
+  const form = document.querySelector("#tela .form").getBoundingClientRect();
+  const probe = document.createElement("i");
+  probe.style.color = "CanvasText";
+  document.body.append(probe);
+  const text = getComputedStyle(probe).color;
+  probe.remove();
+  return {
+    shown: how.checkVisibility({ visibilityProperty: true }) && box.width > 0,
+    says: how.textContent.replace(/\s+/g, " ").trim(),
+    below: box.top >= form.bottom && box.top - form.bottom < 24 && box.left >= form.left && box.right <= form.right,
+    inPageColours: getComputedStyle(how).color === text,
+  };
+});
+
+// Where the game lies on the page, and how its end is said: the end line
+// with its button, and how far below the game it lies.
+const endOfGame = page => page.evaluate(() => {
+  const rect = element => {
+    const box = element.getBoundingClientRect();
+    return { left: box.left, top: box.top, width: box.width, height: box.height, bottom: box.bottom };
+  };
+  const form = rect(document.querySelector("#tela .form"));
+  const end = document.getElementById("end");
+  const again = document.getElementById("again");
+  return {
+    form,
+    shown: end.checkVisibility({ visibilityProperty: true }),
+    says: end.textContent.replace(/\s+/g, " ").trim(),
+    below: rect(end).top - form.bottom,
+    again: rect(again),
+  };
+});
+
+// The end line, once the box is dismissed: it says the game is over and
+// offers the next, right below the game, which stays where it was while it
+// played (`playing`).
+async function seeTheEnd(page, playing) {
+  const ended = await until(async () => {
+    const seen = await endOfGame(page);
+    return seen.shown ? seen : null;
+  }, "the end line");
+  assert.equal(ended.says, "The game is over. Play again");
+  assert.deepEqual(ended.form, playing.form, "the game stays where it was");
+  assert.ok(ended.below >= 0 && ended.below < 16, `the end line right below the game, not ${ended.below} px away`);
+  return ended;
+}
+
 // Servers of the tests' own, on 127.0.0.1, each its own origin: a page of
 // another site, and the site as served by a host that lets any page read
 // its files (`Access-Control-Allow-Origin: *`).
@@ -203,6 +256,46 @@ function readableByAny(address) {
     request.pipe(asked);
   }));
 }
+// The site from `address` as a slow connection brings it: the program's
+// WebAssembly a few kilobytes at a time.
+function slowly(address) {
+  const site = new URL(address);
+  const kChunk = 16 * 1024;
+  const kEveryMs = 100;
+  return listen(http.createServer((request, response) => {
+    const asked = http.request({ host: site.hostname, port: site.port, path: request.url, method: request.method,
+                                 headers: { ...request.headers, host: site.host } }, async answer => {
+      response.writeHead(answer.statusCode, answer.headers);
+      if (!request.url.endsWith(".wasm")) {
+        answer.pipe(response);
+        return;
+      }
+      const body = [];
+      for await (const chunk of answer) body.push(chunk);
+      const whole = Buffer.concat(body);
+      for (let at = 0; at < whole.length && !response.destroyed; at += kChunk) {
+        response.write(whole.subarray(at, at + kChunk));
+        await sleep(kEveryMs);
+      }
+      response.end();
+    });
+    asked.on("error", () => response.writeHead(502).end());
+    request.pipe(asked);
+  }));
+}
+
+// Put in the page before its own script: what the loading line said, from
+// the moment the page's text was all there.
+function watchTheLoading() {
+  const seen = { atFirst: null, said: [] };
+  window.telaLoading = seen;
+  document.addEventListener("DOMContentLoaded", () => {
+    const line = document.getElementById("loading");
+    seen.atFirst = { shown: line.checkVisibility() && line.getBoundingClientRect().height > 0, text: line.textContent };
+    new MutationObserver(() => seen.said.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+  });
+}
+
 // The frame on `page` that holds the game from `address`.
 const gameFrame = (page, address) => until(() => page.frames().find(frame => frame.url().startsWith(address)), "the game's frame");
 const noticeOf = frame => frame.evaluate(() => document.getElementById("notice")?.textContent ?? "");
@@ -258,6 +351,8 @@ for (const browserCase of browsers) {
           assert.equal(score.left, 8);
           assert.equal(score.top, 48);
           assert.ok(title.right < 58 && score.right < 58, "the labels stay clear of the board");
+          assert.deepEqual(await howToPlay(page), { shown: true, says: "A steers left, D steers right.", below: true,
+                                                    inPageColours: true }, "how to play, below the game");
 
           const board = await readBoard(page);
           assert.deepEqual(cellsOf(board, "R"), kStartCar.slice().sort((a, b) => a[1] - b[1] || a[0] - b[0]));
@@ -402,7 +497,7 @@ for (const browserCase of browsers) {
         await inject(page);
         const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent), kind);
         assert.match(said, /^tela stopped: .*Reload the page/, kind);
-        assert.ok(await page.evaluate(() => document.getElementById("tela").hidden), `${kind}: the game's place is empty`);
+        assert.ok(await page.evaluate(() => !document.getElementById("game").checkVisibility()), `${kind}: the game's place is empty`);
         await page.close();
       }
       // A browser without what the game needs says so before it starts.
@@ -518,6 +613,8 @@ for (const browserCase of browsers) {
       await page.keyboard.type((steps < 0 ? "a" : "d").repeat(Math.abs(steps)));
       await until(() => page.evaluate(() => document.getElementById("box").open), "the box", 15000);
 
+      const playing = await endOfGame(page);
+      assert.equal(playing.shown, false, "no end line while the game plays");
       const box = await page.evaluate(() => ({
         caption: document.getElementById("box-caption").textContent,
         text: document.getElementById("box-text").textContent,
@@ -534,13 +631,22 @@ for (const browserCase of browsers) {
 
       await page.keyboard.press("Enter");
       await until(() => page.evaluate(() => !document.getElementById("box").open), "the box to close");
-      await until(() => page.evaluate(() => document.getElementById("notice").textContent), "the closing line");
-      assert.match(await page.evaluate(() => document.getElementById("notice").textContent), /over.*[Rr]eload/);
+      const ended = await seeTheEnd(page, playing);
+      assert.equal(await howToPlay(page).then(how => how.shown), false, "the end line in the place of how to play");
+      assert.equal(await page.evaluate(() => document.getElementById("notice").textContent), "");
       const final = await readBoard(page);
       assert.ok(cellsOf(final, "R").length > 0 && !final.join("").includes("?"), "the final board stays on the page");
       await page.keyboard.type("aadd");
       await sleep(400);
       assert.deepEqual(await readBoard(page), final, "no tick or key is handled after the end");
+
+      // The next game, on a new page.
+      await Promise.all([page.waitForNavigation(), page.click("#again")]);
+      await until(async () => cellsOf(await readBoard(page), "R").length === 7, "a new game's car");
+      assert.equal(await page.evaluate(() => document.querySelector("#tela [data-name=lbl_score]").textContent), "0");
+      assert.equal((await endOfGame(page)).shown, false, "no end line in the new game");
+      await page.keyboard.type("a");
+      await until(async () => carColumn(await readBoard(page)) === 14, "the new game steered");
       assert.deepEqual(page.errors, []);
       await page.close();
     });
@@ -575,6 +681,33 @@ for (const browserCase of browsers) {
       } finally {
         await own.stop();
         fs.rmSync(broken, { recursive: true });
+      }
+    });
+
+    test("over a slow connection the page says at once that the game loads, and how much has come", { timeout }, async () => {
+      const host = await slowly(server.address);
+      try {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 500, height: 640 });
+        await page.evaluateOnNewDocument(watchTheLoading);
+        await page.goto(host.address, { waitUntil: "domcontentloaded" });
+        await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car", 20000);
+        const seen = await page.evaluate(() => ({
+          ...telaLoading,
+          hidden: !document.getElementById("loading").checkVisibility(),
+          notice: document.getElementById("notice").textContent,
+        }));
+        assert.deepEqual(seen.atFirst, { shown: true, text: "Loading tela…" }, "the loading line from the first");
+        const counts = seen.said.map(text => text.match(/^Loading tela: (\d+) KB of (\d+) KB$/)).filter(Boolean)
+          .map(([, arrived, size]) => [Number(arrived), Number(size)]);
+        assert.ok(counts.length >= 3, `how much has come, as it comes: ${JSON.stringify(seen.said)}`);
+        assert.ok(counts.every(([arrived, size], i) => arrived <= size && (i === 0 || arrived >= counts[i - 1][0])),
+                  JSON.stringify(seen.said));
+        assert.equal(seen.hidden, true, "the loading line gone once the game shows");
+        assert.equal(seen.notice, "");
+        await page.close();
+      } finally {
+        await host.stop();
       }
     });
 
@@ -749,6 +882,7 @@ describe("Chromium on a phone, by touch", () => {
       const { rows, edge } = await wholeScreenBoard(page);
       assert.ok(!rows.join("").includes("?"), `every cell whole:\n${rows.join("\n")}`);
       assert.ok(edge, "the board's edge right round its cells");
+      assert.equal((await howToPlay(page)).shown, false, "the buttons say how to play");
 
       const middle = key => {
         const button = buttons.find(b => b.key === key);
@@ -793,13 +927,72 @@ describe("Chromium on a phone, by touch", () => {
       }, "the box", 60000);
       const ok = await page.evaluate(() => {
         const rect = document.querySelector("#box button").getBoundingClientRect();
-        return [(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2];
+        return { middle: [(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2], size: [rect.width, rect.height] };
       });
-      await page.touchscreen.tap(...ok);
+      assert.ok(ok.size[0] >= 44 && ok.size[1] >= 44, `the box's OK large enough for a thumb: ${ok.size}`);
+      const playing = await endOfGame(page);
+      await page.touchscreen.tap(...ok.middle);
       await until(() => page.evaluate(() => !document.getElementById("box").open), "the box to close on a tap");
-      const said = await until(() => page.evaluate(() => document.getElementById("notice").textContent), "the closing line");
-      assert.match(said, /over.*[Rr]eload/);
+      const ended = await seeTheEnd(page, playing);
+      assert.ok(ended.again.width >= 44 && ended.again.height >= 44, "Play again large enough for a thumb");
+      assert.ok(ended.again.bottom <= height, "Play again on the screen");
       assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // A tablet held upright and a phone held sideways: the game as large as
+  // the screen holds beside its buttons, its cells whole pixels.
+  const screens = [
+    { name: "a tablet, 768 x 1024 at 200 %", viewport: { width: 768, height: 1024, deviceScaleFactor: 2 } },
+    { name: "a phone held sideways, 844 x 390 at 300 %", sideways: true,
+      viewport: { width: 844, height: 390, deviceScaleFactor: 3, isLandscape: true } },
+  ];
+  for (const { name, viewport, sideways } of screens) {
+    test(`on ${name} the game takes the room it has, its buttons beside or below it`, { timeout }, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({ ...viewport, isMobile: true, hasTouch: true });
+      await page.goto(server.address);
+      await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the player's car");
+      const { rows, edge } = await wholeScreenBoard(page);
+      assert.ok(!rows.join("").includes("?"), `every cell whole:\n${rows.join("\n")}`);
+      assert.ok(edge, "the board's edge right round its cells");
+      const seen = await page.evaluate(() => {
+        const rect = element => {
+          const box = element.getBoundingClientRect();
+          return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height };
+        };
+        const below = document.getElementById("below");
+        return {
+          form: rect(document.querySelector("#tela .form")),
+          stage: rect(document.getElementById("stage")),
+          below: getComputedStyle(below).position === "fixed" ? 0 : below.offsetHeight,
+          a: rect(document.querySelector("#touch [data-key=a]")),
+          d: rect(document.querySelector("#touch [data-key=d]")),
+        };
+      });
+      const { width, height } = viewport;
+      const inside = box => box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
+      assert.ok(inside(seen.form), `the whole game on the screen: ${JSON.stringify(seen.form)}`);
+      // As large as it fits: across or down, it fills its room but for
+      // less than the next whole pixel a cell would add.
+      const room = { width: seen.stage.width, height: seen.stage.height - 8 - seen.below };
+      const filled = Math.max(seen.form.width / room.width, seen.form.height / room.height);
+      assert.ok(filled >= 0.9 && filled <= 1.001, `the game fills ${filled} of its room: ${JSON.stringify(seen)}`);
+      if (!sideways) assert.ok(seen.form.width > 378, "the game scaled up to the screen");
+      for (const key of ["a", "d"]) {
+        const button = seen[key];
+        assert.ok(inside(button), `${key} on the screen`);
+        assert.ok(button.width >= 48 && button.height >= 48, `${key} large enough for a thumb`);
+      }
+      if (sideways) {
+        assert.ok(seen.a.right <= seen.form.left && seen.d.left >= seen.form.right, "A left of the game, D right of it");
+      } else {
+        assert.ok(seen.a.top >= seen.form.bottom && seen.d.top >= seen.form.bottom, "A and D below the game");
+      }
+      const middle = box => [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+      await page.touchscreen.tap(...middle(seen.d));
+      await until(async () => carColumn(await readBoard(page)) === 16, "one column right on a tap");
       await page.close();
     });
   }
