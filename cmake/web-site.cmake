@@ -10,7 +10,11 @@ set_target_properties(tela PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TELA_PROGRAM_DI
 target_link_options(tela PRIVATE -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0
                     -sINCOMING_MODULE_JS_API=[thisProgram,print,printErr,onAbort,onRuntimeInitialized,instantiateWasm])
 
-set(TELA_SITE_PAGES index.html page.css page.js manifest.webmanifest)
+set(TELA_SITE_PAGES index.html page.css manifest.webmanifest)
+include(${PROJECT_SOURCE_DIR}/cmake/page-script.cmake)
+foreach(part IN LISTS TELA_PAGE_PARTS)
+  list(APPEND TELA_SITE_PAGES page/${part}.js)
+endforeach()
 set(TELA_SITE_ICONS icons/tela.svg icons/32x32/tela.png icons/128x128/tela.png icons/256x256/tela.png)
 
 set(TELA_SITE_SOURCES ${PROJECT_SOURCE_DIR}/web/service-worker.js.in)
@@ -28,6 +32,7 @@ add_custom_command(
           "-DICONS=${TELA_SITE_ICONS}"
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
   DEPENDS tela ${TELA_SITE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/web-site-files.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/page-script.cmake
   COMMENT "Putting the site together in ${TELA_SITE}"
   VERBATIM)
 add_custom_target(tela_site ALL DEPENDS ${TELA_SITE}/service-worker.js)

@@ -2,6 +2,9 @@
 
 #include "platform/application.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -21,14 +24,41 @@ std::uint32_t detail::Rgb(Application& application, const Color& color)
            static_cast<std::uint32_t>(color.blue);
 }
 
+namespace {
+
+// The program's name, as the desktop shows it, from the path it was started
+// by: its file's name, without the folders or a ".exe".
+std::string TitleOf(std::string_view path)
+{
+    path = path.substr(path.find_last_of("/\\") == std::string_view::npos ? 0 : path.find_last_of("/\\") + 1);
+    const std::string_view exe = ".exe";
+    if (path.size() > exe.size() &&
+        std::equal(exe.begin(), exe.end(), path.end() - exe.size(), [](char a, char b) {
+            return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+        }))
+        path.remove_suffix(exe.size());
+    return path.empty() ? "tela" : std::string(path);
+}
+
+// The title, for the line that says no window can be opened, which may come
+// before the application is whole.
+std::string& ProgramTitle()
+{
+    static auto* title = new std::string("tela");
+    return *title;
+}
+
+} // namespace
+
 Application::Application(const char* program_path)
-    : Application([program_path](Application& application) { return port::StartToolkit(application, program_path); })
+    : Application([program_path](Application& application) { return port::StartToolkit(application, program_path); },
+                  program_path)
 {
 }
 
-Application::Application(const ToolkitMaker& make_toolkit)
-    : toolkit_(make_toolkit(*this)),
-      title_(toolkit_->Title()),
+Application::Application(const ToolkitMaker& make_toolkit, const char* program_path)
+    : title_((ProgramTitle() = TitleOf(program_path != nullptr ? program_path : "tela"))),
+      toolkit_(make_toolkit(*this)),
       message_box_([this](std::string_view text, std::string_view caption, unsigned flags) {
           port::Window* owner = main_form_ != nullptr ? main_form_->window_.get() : nullptr;
           toolkit_->ShowMessageBox(owner, text, caption, (flags & MB_ICONERROR) != 0);
@@ -102,21 +132,42 @@ Application::MessageBoxHandler Application::SetMessageBoxHandler(MessageBoxHandl
 
 void Application::FormCreated(Form& form)
 {
+    forms_.push_back(&form);
     if (main_form_ == nullptr)
         main_form_ = &form;
 }
 
 void Application::FormDestroyed(Form& form)
 {
+    std::erase(forms_, &form);
     if (main_form_ == &form)
         main_form_ = nullptr;
 }
 
 namespace port {
 
-void Toolkit::ReportError(std::string_view message) { application_.HandleException(message); }
+void report::Error(Application& application, std::string_view message) { application.HandleException(message); }
 
-void Window::CloseRequested() { form_.App().Terminate(); }
+// Every window's face, and every board, edge and all, in the new colours.
+void report::ThemeChanged(Application& application)
+{
+    for (Form* form : application.forms_) {
+        form->ShowFace();
+        form->LayPartsOutAgain();
+    }
+}
+
+void report::CannotOpenAWindow(std::string_view why)
+{
+    std::fprintf(stderr, "%s\n", CannotOpenAWindowLine(why).c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+std::string CannotOpenAWindowLine(std::string_view why)
+{
+    return ProgramTitle() + ": cannot open a window: " + std::string(why);
+}
 
 } // namespace port
 

@@ -13,6 +13,9 @@ class Form;
 
 namespace port {
 class Toolkit;
+namespace report {
+void ThemeChanged(Application& application);
+} // namespace report
 } // namespace port
 
 namespace detail {
@@ -39,13 +42,14 @@ public:
     // The same on a toolkit of the caller's making (a test's, with a clock it
     // sets), in place of the system's.
     using ToolkitMaker = std::function<std::unique_ptr<port::Toolkit>(Application&)>;
-    explicit Application(const ToolkitMaker& make_toolkit);
+    explicit Application(const ToolkitMaker& make_toolkit, const char* program_path = "tela");
     ~Application();
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The program's name as the desktop shows it: its file's name.
+    // The program's name as the desktop shows it: its file's name, without
+    // its folders or a ".exe".
     const std::string& Title() const { return title_; }
 
     // Creates a window the application owns until Run ends. The first window
@@ -105,13 +109,15 @@ public:
 private:
     friend class Form;
     friend port::Toolkit& detail::ToolkitOf(Application& application);
+    friend void port::report::ThemeChanged(Application& application);
     void FormCreated(Form& form);
     void FormDestroyed(Form& form);
 
     // The toolkit beneath. The windows are declared after it, so they go
     // first.
-    std::unique_ptr<port::Toolkit> toolkit_;
     std::string title_;
+    std::unique_ptr<port::Toolkit> toolkit_;
+    std::vector<Form*> forms_;  // every window that exists
     std::vector<std::unique_ptr<Form>> owned_forms_;
     Form* main_form_ = nullptr;
     MessageBoxHandler message_box_;

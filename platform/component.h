@@ -22,9 +22,11 @@ private:
 };
 
 // A colour as the layout names it: a fixed RGB value, or one of the desktop's
-// own colours, which the window takes from the current theme.
+// own colours, which the window takes from the current theme. The last four
+// are those of a sunken edge, which the layer draws: its outer line in the
+// shadow and the highlight, its inner one in the dark shadow and the light.
 struct Color {
-    enum class Role { Fixed, ButtonFace, WindowText };
+    enum class Role { Fixed, ButtonFace, WindowText, Shadow, Highlight, DarkShadow, Light };
 
     int red = 0;
     int green = 0;

@@ -27,6 +27,7 @@ Form::Form(Application& application, std::string name)
     : Component(std::move(name)), application_(application), window_(detail::ToolkitOf(application).MakeWindow(*this))
 {
     application_.FormCreated(*this);
+    ShowFace();
 }
 
 Form::~Form()
@@ -51,13 +52,19 @@ void Form::SetClientSize(int width, int height)
 {
     client_width_ = width;
     client_height_ = height;
-    window_->ClientSizeChanged();
+    SizeClientArea();
 }
 
 void Form::PartLaidOut()
 {
     if (client_width_ > 0 || client_height_ > 0)
-        window_->ClientSizeChanged();
+        SizeClientArea();
+}
+
+void Form::SizeClientArea()
+{
+    const Rect area = ClientAreaAt(window_->Density());
+    window_->SetClientArea(area.Right, area.Bottom);
 }
 
 Rect Form::ClientAreaAt(double density) const
@@ -80,14 +87,73 @@ Rect Form::ClientAreaAt(double density) const
 }
 
 void Form::SetBorderIcons(platform::BorderIcons icons) { window_->SetBorderIcons(icons); }
-void Form::SetColor(platform::Color color) { window_->SetColor(color); }
-void Form::SetFont(const platform::Font& font) { window_->SetFont(font); }
+
+void Form::SetColor(platform::Color color)
+{
+    color_ = color;
+    ShowFace();
+}
+
+void Form::ShowFace() { window_->SetFace(detail::Rgb(application_, color_)); }
+
+void Form::SetFont(const platform::Font& font)
+{
+    font_ = font;
+    LayPartsOutAgain();  // the grid's text is drawn in it
+}
+
+void Form::LayPartsOutAgain()
+{
+    for (detail::FormPart* part : parts_)
+        part->DensityChanged();
+}
 
 void Form::Show()
 {
     if (!std::exchange(shown_, true))
         detail::Dispatch(application_, OnShow, this);
     window_->Show();
+    FocusFirstPart();
 }
+
+void Form::FocusFirstPart()
+{
+    for (detail::FormPart* part : parts_) {
+        if (part->TakesFocus()) {
+            part->Focus();
+            return;
+        }
+    }
+}
+
+namespace port {
+
+// A hair is forgiven: 472.5 layout pixels' worth at 125 % is 378.4 rather
+// than 378 only by the rounding of the screen's pixels.
+int LayoutLength(int pixels, double density) { return static_cast<int>(std::ceil(pixels / density - 0.01)); }
+
+Rect LayoutCover(const Rect& pixels, double density)
+{
+    return {static_cast<int>(std::floor(pixels.Left / density + 0.01)),
+            static_cast<int>(std::floor(pixels.Top / density + 0.01)), LayoutLength(pixels.Right, density),
+            LayoutLength(pixels.Bottom, density)};
+}
+
+void report::CloseAsked(Window& window) { window.TheForm().App().Terminate(); }
+
+void report::Activated(Window& window) { window.TheForm().FocusFirstPart(); }
+
+// A change of density, the same on every toolkit: each part takes its
+// place and size at the new density (the board its whole cells, its text
+// drawn anew, presented again whole), then the window its client area,
+// which holds them.
+void report::DensityChanged(Window& window)
+{
+    Form& form = window.TheForm();
+    form.LayPartsOutAgain();
+    form.SizeClientArea();
+}
+
+} // namespace port
 
 } // namespace platform

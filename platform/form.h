@@ -15,6 +15,12 @@ class Form;
 
 namespace port {
 class Window;
+namespace report {
+void CloseAsked(Window& window);
+void DensityChanged(Window& window);
+void Activated(Window& window);
+void ThemeChanged(Application& application);
+} // namespace report
 } // namespace port
 
 // The title-bar buttons a window offers beside its close box.
@@ -52,6 +58,12 @@ private:
     // out by as much. A part that keeps to its layout says nothing.
     virtual Rect LaidOut() const { return {}; }
     virtual Rect FrameAt(double /*density*/) const { return {}; }
+    // The window's density has changed: the part takes its place and size
+    // there.
+    virtual void DensityChanged() {}
+    // Whether the part takes the keyboard focus, and takes it.
+    virtual bool TakesFocus() const { return false; }
+    virtual void Focus() {}
 
     Form* form_;
 };
@@ -78,7 +90,9 @@ public:
     // A window on the screen stays there.
     void SetBorderIcons(platform::BorderIcons icons);
     void SetColor(platform::Color color);
+    // The font of the controls that take the window's (the grid's text).
     void SetFont(const platform::Font& font);
+    const platform::Font& Font() const { return font_; }
 
     // The window always reaches the screen through an off-screen buffer, a
     // whole frame at a time; the switch records what the window asked for.
@@ -101,6 +115,10 @@ private:
     friend class Label;
     friend class StringGrid;
     friend class port::Window;
+    friend void port::report::CloseAsked(port::Window& window);
+    friend void port::report::DensityChanged(port::Window& window);
+    friend void port::report::Activated(port::Window& window);
+    friend void port::report::ThemeChanged(Application& application);
 
     // The client area at a density, in the screen's pixels, from (0, 0).
     Rect ClientAreaAt(double density) const;
@@ -108,11 +126,23 @@ private:
     // A window whose client size the program never set keeps the size the
     // toolkit gave it.
     void PartLaidOut();
+    // The window's client area at its density, as the layout and its parts
+    // need it.
+    void SizeClientArea();
+    // Each part takes its place and size, and its looks, at the window's
+    // density and in the desktop's colours as they are now.
+    void LayPartsOutAgain();
+    // The keyboard focus to the first part that takes it.
+    void FocusFirstPart();
+    // The desktop's colours as they are now, on the window's face.
+    void ShowFace();
 
     Application& application_;
     std::unique_ptr<port::Window> window_;
     std::vector<detail::FormPart*> parts_;
     std::string caption_;
+    platform::Color color_ = clBtnFace;
+    platform::Font font_;
     int client_width_ = 0;  // at 96 dots per inch
     int client_height_ = 0;
     bool double_buffered_ = false;

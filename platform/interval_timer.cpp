@@ -114,9 +114,15 @@ public:
 
 port::Deadline port::Toolkit::Now() const { return MonotonicNanoseconds(); }
 
-void port::Toolkit::TimersDue() { TimerTicks::Due(application_); }
-void port::Toolkit::HoldTimers() { TimerTicks::Hold(application_); }
-void port::Toolkit::ReleaseTimers() { TimerTicks::Release(application_); }
+void port::report::TimersDue(Application& application) { TimerTicks::Due(application); }
+
+void port::report::Visible(Application& application, bool visible)
+{
+    if (visible)
+        TimerTicks::Release(application);
+    else
+        TimerTicks::Hold(application);
+}
 
 IntervalTimer::IntervalTimer(Form& owner, std::string name) : Component(std::move(name)), FormPart(owner)
 {

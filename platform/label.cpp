@@ -27,6 +27,8 @@ Label::~Label() = default;
 
 void Label::FormGone() { port_ = std::make_unique<GoneLabel>(); }
 
+void Label::DensityChanged() { port_->DensityChanged(); }
+
 void Label::SetBounds(int left, int top, int /*width*/, int /*height*/) { port_->SetPlace(left, top); }
 
 void Label::SetFont(const platform::Font& font) { port_->SetFont(font); }

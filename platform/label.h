@@ -30,6 +30,7 @@ public:
 
 private:
     void FormGone() override;
+    void DensityChanged() override;
 
     std::unique_ptr<port::Label> port_;
     std::string caption_;

@@ -25,20 +25,13 @@ std::vector<StringGrid*>& LiveGrids()
 
 int handing_over = 0;
 
-// What a grid does once its window has gone: nothing on the screen, at 96
-// dots per inch.
+// What a grid does once its window has gone: nothing on the screen.
 class GoneGrid final : public port::Grid {
 public:
     using Grid::Grid;
-    double Density() const override { return 1.0; }
-    void BoundsChanged() override {}
-    void Invalidate() override {}
-    void Repaint(const std::vector<Rect>&) override {}
-    detail::Pixels TextCell(const std::string&, int width, int height, std::uint32_t background,
-                            std::uint32_t) override
-    {
-        return detail::Pixels(width, height, background);
-    }
+    void Place(const Rect&) override {}
+    void Present(const detail::Pixels&, const port::Changes&) override {}
+    void DrawText(detail::Pixels&, int, int, std::string_view, const Font&, double, std::uint32_t) override {}
 };
 
 } // namespace
@@ -56,13 +49,19 @@ detail::HandingOverScope::~HandingOverScope() { --handing_over; }
 StringGrid::StringGrid(Form& parent, std::string name) : Component(std::move(name)), FormPart(parent)
 {
     StartEmpty();
+    painter_ = std::make_unique<detail::GridPainter>(
+        *this, parent.App(), [this](detail::Pixels& pixels, int x, int y, std::string_view text, std::uint32_t pen) {
+            if (Owner() != nullptr)
+                port_->DrawText(pixels, x, y, text, Owner()->Font(), Density(), pen);
+        });
     port_ = parent.window_->MakeGrid(*this);
     LiveGrids().push_back(this);
+    Place();
 }
 
 StringGrid::~StringGrid() { std::erase(LiveGrids(), this); }
 
-void StringGrid::FormGone() { port_ = std::make_unique<GoneGrid>(*this, port_->application_); }
+void StringGrid::FormGone() { port_ = std::make_unique<GoneGrid>(*this); }
 
 void StringGrid::SetBounds(int left, int top, int width, int height)
 {
@@ -72,15 +71,31 @@ void StringGrid::SetBounds(int left, int top, int width, int height)
 
 void StringGrid::LayoutChanged()
 {
-    port_->BoundsChanged();
+    Place();
     if (Owner() != nullptr)
         Owner()->PartLaidOut();  // the board may need more room
 }
 
-port::GridGeometry StringGrid::GeometryAt(double density) const
+double StringGrid::Density() const { return Owner() != nullptr ? Owner()->window_->Density() : 1.0; }
+
+void StringGrid::Place()
+{
+    port_->Place(GeometryAt(Density()).frame);
+    Invalidate();
+}
+
+void StringGrid::DensityChanged()
+{
+    painter_->LooksChanged();
+    Place();
+}
+
+void StringGrid::Focus() { port_->Focus(); }
+
+detail::GridGeometry StringGrid::GeometryAt(double density) const
 {
     const auto scaled = [density](int length) { return static_cast<int>(std::lround(length * density)); };
-    port::GridGeometry geometry;
+    detail::GridGeometry geometry;
     // The layout's cells are 96-dpi pixels; where the grid paints, they take
     // its density, in whole pixels, every cell the same.
     geometry.cell_width = std::max(1, scaled(col_width_));
@@ -102,10 +117,11 @@ port::GridGeometry StringGrid::GeometryAt(double density) const
 
 Rect StringGrid::FrameAt(double density) const { return GeometryAt(density).frame; }
 
-int StringGrid::CellWidth() const { return GeometryAt(port_->Density()).cell_width; }
-int StringGrid::CellHeight() const { return GeometryAt(port_->Density()).cell_height; }
-
-void StringGrid::Invalidate() { port_->Invalidate(); }
+void StringGrid::Invalidate()
+{
+    whole_waiting_ = true;
+    ScheduleRepaint();
+}
 
 void StringGrid::ScheduleRepaint()
 {
@@ -124,32 +140,79 @@ void StringGrid::ScheduleRepaint()
 
 void StringGrid::RepaintChanged()
 {
-    std::vector<Rect> runs = TakeChangedCells();
-    if (!runs.empty())
-        port_->Repaint(runs);
+    // Swapped, not moved, so that both lists keep their room from one
+    // handler to the next.
+    std::swap(taken_, marked_);
+    for (const auto& [index, before] : taken_) {
+        is_marked_[index] = false;
+        if (cells_[index] == before || is_waiting_[index])
+            continue;  // written back to what it was, or already waiting
+        is_waiting_[index] = true;
+        waiting_.push_back(index);
+    }
+    taken_.clear();
+    if (whole_waiting_ || !waiting_.empty())
+        port_->ChangesWaiting();
+}
+
+const detail::Pixels& StringGrid::PaintedWhole()
+{
+    const detail::GridGeometry geometry = GeometryAt(Density());
+    if (whole_waiting_ || !(painter_->Geometry() == geometry)) {
+        painter_->PaintWhole(geometry);
+    } else if (!waiting_.empty()) {
+        // The changed cells, each once, in the grid's order.
+        std::sort(waiting_.begin(), waiting_.end());
+        port::Changes ignored;
+        painter_->PaintCells(waiting_, ignored);
+    }
+    whole_waiting_ = false;
+    for (const std::size_t index : waiting_)
+        is_waiting_[index] = false;
+    waiting_.clear();
+    return painter_->Picture();
+}
+
+void StringGrid::PresentChanges()
+{
+    if (whole_waiting_) {
+        const detail::Pixels& picture = PaintedWhole();
+        port::Changes changes;
+        changes.parts.push_back({0, 0, picture.width, picture.height});
+        port_->Present(picture, changes);
+        return;
+    }
+    if (waiting_.empty())
+        return;
+    std::sort(waiting_.begin(), waiting_.end());
+    port::Changes changes;
+    painter_->PaintCells(waiting_, changes);
+    for (const std::size_t index : waiting_)
+        is_waiting_[index] = false;
+    waiting_.clear();
+    port_->Present(painter_->Picture(), changes);
 }
 
 namespace port {
 
-Grid::Grid(platform::StringGrid& grid, Application& application)
-    : grid_(grid),
-      application_(application),
-      painter_(grid, application, [this](const std::string& text, int width, int height, std::uint32_t background,
-                                         std::uint32_t pen) { return TextCell(text, width, height, background, pen); })
+void Grid::ChangesWaiting() { report::FrameDue(*this); }
+
+void report::FrameDue(Grid& grid) { grid.TheGrid().PresentChanges(); }
+
+const detail::Pixels& report::Exposed(Grid& grid) { return grid.TheGrid().PaintedWhole(); }
+
+void report::Typed(Grid& grid, char16_t unit, bool alt)
 {
+    platform::StringGrid& control = grid.TheGrid();
+    if (KeyReachesTheProgram(unit, alt) && control.Owner() != nullptr)
+        detail::HandOver(control.Owner()->App(), control.OnKeyPress, &control, unit);
 }
 
-GridGeometry Grid::Geometry() const { return grid_.GeometryAt(Density()); }
-const Rect& Grid::LaidOut() const { return grid_.bounds_; }
-std::uint32_t Grid::Background() const { return detail::Rgb(application_, grid_.Color()); }
-
-const detail::Pixels& Grid::PaintAllCells()
-{
-    (void)grid_.TakeChangedCells();
-    return painter_.Paint({{0, 0, grid_.ColCount() * grid_.CellWidth(), grid_.RowCount() * grid_.CellHeight()}});
-}
-
-void Grid::Typed(char16_t key) { detail::HandOver(application_, grid_.OnKeyPress, &grid_, key); }
+// Tab moves the keyboard focus, which the board keeps as the window's only
+// control; a letter typed with Alt is the desktop's (a menu's accelerator, a
+// shortcut). Every other character reaches the program, control characters
+// (Return, Escape, Backspace) among them.
+bool KeyReachesTheProgram(char16_t unit, bool alt) { return !alt && unit != u'\t'; }
 
 } // namespace port
 
@@ -186,38 +249,13 @@ const std::string* StringGrid::Intern(std::string_view text)
     return &texts_.emplace_back(text);
 }
 
-std::vector<Rect> StringGrid::TakeChangedCells()
-{
-    // Swapped, not moved, so that both lists keep their room from one
-    // handler to the next.
-    std::swap(taken_, marked_);
-    std::sort(taken_.begin(), taken_.end());
-    const int width = CellWidth();
-    const int height = CellHeight();
-    std::vector<Rect> runs;
-    std::size_t previous = 0;
-    for (const auto& [index, before] : taken_) {
-        is_marked_[index] = false;
-        if (cells_[index] == before)
-            continue;  // written back to what it was
-        const int row = static_cast<int>(index) / col_count_;
-        const int column = static_cast<int>(index) % col_count_;
-        if (!runs.empty() && index == previous + 1 && column != 0) {
-            runs.back().Right += width;
-        } else {
-            runs.push_back({column * width, row * height, (column + 1) * width, (row + 1) * height});
-        }
-        previous = index;
-    }
-    taken_.clear();
-    return runs;
-}
-
 void StringGrid::StartEmpty()
 {
     cells_.assign(static_cast<std::size_t>(col_count_) * row_count_, Intern(""));
     is_marked_.assign(cells_.size(), false);
     marked_.clear();
+    is_waiting_.assign(cells_.size(), false);
+    waiting_.clear();
 }
 
 void StringGrid::Resize(int col_count, int row_count)
@@ -230,10 +268,11 @@ void StringGrid::Resize(int col_count, int row_count)
     cells_ = std::move(resized);
     marked_.clear();
     is_marked_.assign(cells_.size(), false);
+    waiting_.clear();
+    is_waiting_.assign(cells_.size(), false);
     col_count_ = col_count;
     row_count_ = row_count;
     LayoutChanged();
-    Invalidate();
 }
 
 void StringGrid::SetColCount(int count) { Resize(count, row_count_); }
@@ -243,14 +282,12 @@ void StringGrid::SetDefaultColWidth(int pixels)
 {
     col_width_ = pixels;
     LayoutChanged();
-    Invalidate();
 }
 
 void StringGrid::SetDefaultRowHeight(int pixels)
 {
     row_height_ = pixels;
     LayoutChanged();
-    Invalidate();
 }
 
 void StringGrid::SetColor(platform::Color color)

@@ -22,13 +22,19 @@ struct Brush {
 
 namespace detail {
 class GridPainter;
+struct GridGeometry;
 struct Pixels;
 void RepaintChangedCells();
 } // namespace detail
 
 namespace port {
 class Grid;
-struct GridGeometry;
+namespace report {
+void FrameDue(Grid& grid);
+const detail::Pixels& Exposed(Grid& grid);
+void Typed(Grid& grid, char16_t unit, bool alt);
+void ThemeChanged(Application& application);
+} // namespace report
 } // namespace port
 
 // What a cell-drawing handler draws with: valid while the grid paints a cell.
@@ -109,12 +115,9 @@ public:
     platform::Canvas& Canvas() { return canvas_; }
 
     // Called for each painted cell after the grid drew it its own way. Rect is
-    // the cell in the grid's client area, in the pixels the grid paints in:
-    // the screen's own where the layer paints in those (Windows, the
-    // browser), so that a cell of DefaultColWidth x DefaultRowHeight at 96
-    // dots per inch is that many times the screen's density, rounded to
-    // whole pixels; where the toolkit scales the whole window itself (Qt),
-    // the layout's own.
+    // the cell in the grid's client area, in the screen's own pixels: a cell
+    // of DefaultColWidth x DefaultRowHeight at 96 dots per inch is that many
+    // times the screen's density, rounded to whole pixels.
     DrawCellEvent OnDrawCell;
 
     // Called with each character typed while the grid has the keyboard focus.
@@ -133,22 +136,33 @@ private:
     void FormGone() override;
     Rect LaidOut() const override { return bounds_; }  // for the window
     Rect FrameAt(double density) const override;
+    void DensityChanged() override;
+    bool TakesFocus() const override { return true; }
+    void Focus() override;
 
     // Where the control and its cells lie at a density, in the screen's pixels.
-    port::GridGeometry GeometryAt(double density) const;
-    // A cell's size in the pixels the grid paints in.
-    int CellWidth() const;
-    int CellHeight() const;
+    detail::GridGeometry GeometryAt(double density) const;
+    // The density of the window the grid is in: 1.0 once it has gone.
+    double Density() const;
+    // The control takes its place at its window's density, and is painted
+    // again whole.
+    void Place();
     // The whole grid is to be painted again.
     void Invalidate();
     // The cells written so far are to be repainted: once the running
     // handler returns, or at the loop's next turn for a write outside one.
     void ScheduleRepaint();
-    // The cells written so far are put up for repainting now.
+    // The cells written so far whose text did change wait to be presented.
     void RepaintChanged();
-    // The cells written since the last call whose text did change, as runs
-    // of neighbouring cells in a row, in the client area, row by row.
-    std::vector<Rect> TakeChangedCells();
+    // What waits is painted and presented now; or, for an expose, painted
+    // only, and the whole picture given to the toolkit.
+    void PresentChanges();
+    const detail::Pixels& PaintedWhole();
+
+    friend void port::report::FrameDue(port::Grid& grid);
+    friend const detail::Pixels& port::report::Exposed(port::Grid& grid);
+    friend void port::report::Typed(port::Grid& grid, char16_t unit, bool alt);
+    friend void port::report::ThemeChanged(Application& application);
 
     std::size_t Index(int column, int row) const
     {
@@ -165,6 +179,7 @@ private:
     friend class detail::GridPainter;
     friend class port::Grid;
     std::unique_ptr<port::Grid> port_;
+    std::unique_ptr<detail::GridPainter> painter_;
     platform::Canvas canvas_;
     // Every distinct text ever written, kept once; a game writes three. The
     // cells point at them, so that a whole board is a few kilobytes and a pass
@@ -178,6 +193,11 @@ private:
     std::vector<std::pair<std::size_t, const std::string*>> marked_;
     std::vector<std::pair<std::size_t, const std::string*>> taken_;
     std::vector<bool> is_marked_;
+    // The cells changed since the grid was last presented, each once, and
+    // whether the whole grid is to be painted again.
+    std::vector<std::size_t> waiting_;
+    std::vector<bool> is_waiting_;
+    bool whole_waiting_ = true;
     // The single sunken edge, each side, in the layout's pixels.
     static constexpr int kEdge = 2;
     Rect bounds_{};  // in the layout's pixels

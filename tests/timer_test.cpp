@@ -211,7 +211,7 @@ public:
     {
         while (wake_ <= Nanoseconds(ms)) {
             now_ = std::max(now_, wake_);
-            TimersDue();
+            platform::port::report::TimersDue(App());
         }
         now_ = Nanoseconds(ms);
     }
@@ -220,16 +220,15 @@ public:
     {
         now_ = Nanoseconds(ms);
         if (wake_ <= now_)
-            TimersDue();
+            platform::port::report::TimersDue(App());
     }
-    void Hide() { HoldTimers(); }
-    void Show() { ReleaseTimers(); }
+    void Hide() { platform::port::report::Visible(App(), false); }
+    void Show() { platform::port::report::Visible(App(), true); }
     std::uint64_t Ms() const { return now_ / 1'000'000; }
 
     platform::port::Deadline Now() const override { return now_; }
     void WakeAt(platform::port::Deadline deadline) override { wake_ = deadline; }
 
-    std::string Title() const override { return "tela"; }
     void Post(std::function<void()> task) override { task(); }
     void RunLoop() override {}
     void EndLoop() override {}
@@ -250,11 +249,10 @@ private:
 class OffScreenWindow final : public platform::port::Window {
 public:
     explicit OffScreenWindow(platform::Form& form) : Window(form) {}
+    double Density() const override { return 1.0; }
     void SetCaption(std::string_view) override {}
-    void ClientSizeChanged() override {}
-    void SetBorderIcons(platform::BorderIcons) override {}
-    void SetColor(platform::Color) override {}
-    void SetFont(const platform::Font&) override {}
+    void SetClientArea(int, int) override {}
+    void SetFace(std::uint32_t) override {}
     void Show() override {}
     std::unique_ptr<platform::port::Label> MakeLabel(platform::Label&) override { return nullptr; }
     std::unique_ptr<platform::port::Grid> MakeGrid(platform::StringGrid&) override { return nullptr; }

@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/detail/dispatch.h"
+#include "platform/detail/port.h"
 #include "platform/string_grid.h"
 
 namespace platform {
@@ -20,52 +21,107 @@ void Fill(Pixels& picture, const Rect& rect, std::uint32_t colour)
         std::fill(picture.Line(y) + left, picture.Line(y) + right, colour);
 }
 
-GridPainter::GridPainter(StringGrid& grid, Application& application, TextCell text_cell)
-    : grid_(grid), application_(application), text_cell_(std::move(text_cell))
+GridPainter::GridPainter(StringGrid& grid, Application& application, DrawText draw_text)
+    : grid_(grid), application_(application), draw_text_(std::move(draw_text))
 {
 }
 
-const Pixels& GridPainter::Paint(const std::vector<Rect>& rects)
+void GridPainter::PaintWhole(const GridGeometry& geometry)
 {
-    const int width = grid_.CellWidth();
-    const int height = grid_.CellHeight();
-    const int columns = grid_.ColCount();
-    const int rows = grid_.RowCount();
-    if (picture_.width != columns * width || picture_.height != rows * height)
-        picture_ = Pixels(columns * width, rows * height, 0xff000000u);
+    if (geometry.cell_width != geometry_.cell_width || geometry.cell_height != geometry_.cell_height)
+        LooksChanged();
+    geometry_ = geometry;
+    const int edge = geometry.edge;
+    picture_ = Pixels(geometry.client_width + 2 * edge, geometry.client_height + 2 * edge,
+                      Rgb(application_, grid_.Color()));
+    PaintEdge();
+    std::vector<std::size_t> every(static_cast<std::size_t>(grid_.ColCount()) * grid_.RowCount());
+    for (std::size_t index = 0; index < every.size(); ++index)
+        every[index] = index;
+    port::Changes ignored;
+    PaintCells(every, ignored);
+}
 
-    // Which cells the rectangles touch; then those cells, in the grid's
-    // order, each once: as much work as there are cells to paint.
-    touched_.clear();
-    for (const Rect& rect : rects) {
-        const int last_row = std::min((rect.Bottom - 1) / height, rows - 1);
-        const int last_column = std::min((rect.Right - 1) / width, columns - 1);
-        for (int row = std::max(rect.Top / height, 0); row <= last_row; ++row) {
-            for (int column = std::max(rect.Left / width, 0); column <= last_column; ++column)
-                touched_.push_back(grid_.Index(column, row));
-        }
+// A sunken edge, as the desktop's panels have: an outer line in its shadow
+// and highlight, an inner one in its dark shadow and light, each half the
+// edge's depth (the inner the larger half).
+void GridPainter::PaintEdge()
+{
+    struct Line {
+        int depth;
+        Color::Role top_left;
+        Color::Role bottom_right;
+    };
+    const int edge = geometry_.edge;
+    const Line lines[] = {{edge / 2, Color::Role::Shadow, Color::Role::Highlight},
+                          {edge - edge / 2, Color::Role::DarkShadow, Color::Role::Light}};
+    Rect frame{0, 0, picture_.width, picture_.height};
+    for (const Line& line : lines) {
+        const std::uint32_t top_left = Rgb(application_, Color{0, 0, 0, line.top_left});
+        const std::uint32_t bottom_right = Rgb(application_, Color{0, 0, 0, line.bottom_right});
+        detail::Fill(picture_, {frame.Left, frame.Bottom - line.depth, frame.Right, frame.Bottom}, bottom_right);
+        detail::Fill(picture_, {frame.Right - line.depth, frame.Top, frame.Right, frame.Bottom}, bottom_right);
+        detail::Fill(picture_, {frame.Left, frame.Top, frame.Right, frame.Top + line.depth}, top_left);
+        detail::Fill(picture_, {frame.Left, frame.Top, frame.Left + line.depth, frame.Bottom}, top_left);
+        frame = {frame.Left + line.depth, frame.Top + line.depth, frame.Right - line.depth, frame.Bottom - line.depth};
     }
-    std::sort(touched_.begin(), touched_.end());
-    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
-    const Look look{width, height, Rgb(application_, grid_.Color()), Rgb(application_, clWindowText)};
-    for (const std::size_t index : touched_)
-        PaintCell(static_cast<int>(index) % columns, static_cast<int>(index) / columns, look);
-    return picture_;
 }
 
-void GridPainter::Fill(const Rect& rect, const Color& color) { detail::Fill(picture_, rect, Rgb(application_, color)); }
+void GridPainter::PaintCells(const std::vector<std::size_t>& cells, port::Changes& changes)
+{
+    const Look look{Rgb(application_, grid_.Color()), Rgb(application_, clWindowText)};
+    const int columns = grid_.ColCount();
+    const int width = geometry_.cell_width;
+    const int height = geometry_.cell_height;
+    for (const std::size_t index : cells) {
+        PaintCell(index, look);
+        const int x = geometry_.edge + static_cast<int>(index) % columns * width;
+        const int y = geometry_.edge + static_cast<int>(index) / columns * height;
+        // One colour, or pixels of several?
+        const std::uint32_t colour = picture_.Line(y)[x];
+        bool one_colour = true;
+        for (int row = y; row < y + height && one_colour; ++row) {
+            const std::uint32_t* line = picture_.Line(row) + x;
+            one_colour = std::all_of(line, line + width, [colour](std::uint32_t pixel) { return pixel == colour; });
+        }
+        if (!one_colour) {
+            changes.parts.push_back({x, y, x + width, y + height});
+            continue;
+        }
+        // The same colour as the cell just before it in the row: one fill.
+        port::Fill* last = changes.fills.empty() ? nullptr : &changes.fills.back();
+        if (last != nullptr && last->colour == colour && last->y == y && last->x + last->width == x)
+            last->width += width;
+        else
+            changes.fills.push_back({x, y, width, height, colour});
+    }
+}
+
+void GridPainter::Fill(const Rect& rect, const Color& color)
+{
+    const int edge = geometry_.edge;
+    detail::Fill(picture_, {rect.Left + edge, rect.Top + edge, rect.Right + edge, rect.Bottom + edge},
+                 Rgb(application_, color));
+}
 
 // The grid's own drawing of a cell, then the program's.
-void GridPainter::PaintCell(int column, int row, const Look& look)
+void GridPainter::PaintCell(std::size_t index, const Look& look)
 {
-    const Rect rect{column * look.width, row * look.height, (column + 1) * look.width, (row + 1) * look.height};
+    const int columns = grid_.ColCount();
+    const int column = static_cast<int>(index) % columns;
+    const int row = static_cast<int>(index) / columns;
+    const int width = geometry_.cell_width;
+    const int height = geometry_.cell_height;
+    const Rect rect{column * width, row * height, (column + 1) * width, (row + 1) * height};
+    const int edge = geometry_.edge;
     const std::string& text = std::as_const(grid_).Cells(column, row);
     if (text.empty()) {
-        detail::Fill(picture_, rect, look.background);
+        detail::Fill(picture_, {rect.Left + edge, rect.Top + edge, rect.Right + edge, rect.Bottom + edge},
+                     look.background);
     } else {
         const Pixels& cell = CellWithText(text, look);
-        for (int y = 0; y < look.height; ++y)
-            std::copy(cell.Line(y), cell.Line(y) + look.width, picture_.Line(rect.Top + y) + rect.Left);
+        for (int y = 0; y < height; ++y)
+            std::copy(cell.Line(y), cell.Line(y) + width, picture_.Line(rect.Top + edge + y) + rect.Left + edge);
     }
     if (grid_.OnDrawCell) {
         Canvas& canvas = grid_.Canvas();
@@ -77,16 +133,15 @@ void GridPainter::PaintCell(int column, int row, const Look& look)
 
 const Pixels& GridPainter::CellWithText(const std::string& text, const Look& look)
 {
-    if (look.background != text_background_ || look.pen != text_pen_ ||
-        (!text_cells_.empty() && (text_cells_.begin()->second.width != look.width ||
-                                  text_cells_.begin()->second.height != look.height))) {
+    if (look.background != text_look_.background || look.pen != text_look_.pen) {
         text_cells_.clear();
-        text_background_ = look.background;
-        text_pen_ = look.pen;
+        text_look_ = look;
     }
     if (auto found = text_cells_.find(text); found != text_cells_.end())
         return found->second;
-    return text_cells_[text] = text_cell_(text, look.width, look.height, look.background, look.pen);
+    Pixels cell(geometry_.cell_width, geometry_.cell_height, look.background);
+    draw_text_(cell, kTextInset, kTextInset, text, look.pen);
+    return text_cells_[text] = std::move(cell);
 }
 
 } // namespace detail

@@ -1,21 +1,33 @@
 #pragma once
 
-// The seam between the layer's shared core and a toolkit: what a toolkit
-// provides, each with its contract, and what the core offers it back. A port
-// of the layer to another toolkit is written from this header alone: it
-// implements the four classes below and StartToolkit, in files of its own
-// (platform/<toolkit>/), and nothing else.
+// The seam between the layer's shared core and a toolkit. A port of the
+// layer to another toolkit is written from this header alone: it implements
+// the four classes below and StartToolkit, in files of its own
+// (platform/<toolkit>/), tells the core what happens through the reports at
+// the end, and nothing else. Every virtual with a body here is one a port
+// may leave as it is.
 //
-// The core keeps every rule that is the same whatever the toolkit, once:
-//   - when a handler may run, and the cells it changed repainted once it
-//     returns, with one request per grid however many cells it wrote
-//     (detail/dispatch.h);
-//   - quitting, and the error box's order (application.cpp);
-//   - whether a timer runs, when its ticks are due, late periods merging
-//     into one tick, any number of timers on one wake-up (interval_timer.cpp);
-//   - OnShow once (form.cpp);
-//   - the board's geometry at a density, and painting its cells into a
-//     picture (string_grid.cpp, detail/grid_painter.h);
+// The core paints, the port presents. The core keeps every rule that is the
+// same whatever the toolkit, once:
+//   - the board's whole picture in the screen's own pixels: its sunken edge
+//     in the desktop's colours, its cells (each the grid's own way, its
+//     text inset by detail::kTextInset, then through OnDrawCell), the
+//     grid's colour beyond them; and what changed of it, as fills of one
+//     colour and parts of the picture (detail/grid_painter.h);
+//   - the geometry at a density, and the whole sequence when it changes: the
+//     window's client area, the board's place, its text drawn anew, the
+//     whole board presented again (form.cpp, string_grid.cpp);
+//   - the rounding between the screen's pixels and the layout's (Layout*
+//     below);
+//   - which typed characters reach the program (KeyReachesTheProgram);
+//   - the keyboard focus: to the first control that takes it, when the
+//     window shows and whenever it is activated;
+//   - when a handler may run, the changed cells presented once it returns,
+//     quitting, and the error box's order (application.cpp, dispatch.h);
+//   - whether a timer runs, when its ticks are due, late periods merging,
+//     the hold while the program's page is hidden (interval_timer.cpp);
+//   - the program's title, and the one line that says a window cannot be
+//     opened (application.cpp);
 //   - a window's parts outliving it: once a window has gone, its controls
 //     reach no toolkit and its timers tick no more (form.cpp).
 //
@@ -54,16 +66,15 @@ class Toolkit {
 public:
     virtual ~Toolkit() = default;
 
-    // The program's name as the desktop shows it.
-    virtual std::string Title() const = 0;
-
     // Runs `task` from the event loop, after the events already waiting;
     // also while a loop of the system's own runs (a modal box, a window
     // being moved).
     virtual void Post(std::function<void()> task) = 0;
 
     // Runs the event loop until EndLoop's request is taken; the tasks posted
-    // before the request run first.
+    // before the request run first. A request taken by a loop nested inside
+    // (a box's, the system's while a window is moved) ends the outer loop
+    // too, once the nested one has returned: no quit is ever lost.
     virtual void RunLoop() = 0;
     virtual void EndLoop() = 0;
 
@@ -73,15 +84,20 @@ public:
     // then handles what has come.
     virtual void WaitAndProcess() = 0;
 
-    // The loop calls TimersDue once the clock has reached `deadline`, after
-    // the input already waiting; also while the system runs a loop of its
-    // own. Each call replaces the one before; kNoDeadline asks for none.
-    // Calling TimersDue early, or more than once, does no harm.
+    // The loop reports TimersDue once the clock has reached `deadline`,
+    // after the input already waiting; also while the system runs a loop of
+    // its own, and while a modal box of the layer's is open. Each call
+    // replaces the one before; kNoDeadline asks for none. Reporting early,
+    // or more than once, does no harm.
     virtual void WakeAt(Deadline deadline) = 0;
 
     // A modal box over `owner` (or over nothing) with the text, one OK
     // button and the desktop's error sign where asked; returns once the
     // player has dismissed it (OK, Return, Space, Escape, its close button).
+    // Meanwhile the loop goes on: posted tasks run, the timers' wake-up
+    // comes, windows are presented and exposed. (The browser's page has no
+    // loop under its box: there the box holds both until it closes, and the
+    // periods that passed make one tick after it.)
     virtual void ShowMessageBox(Window* owner, std::string_view text, std::string_view caption,
                                 bool error_sign) = 0;
 
@@ -98,152 +114,170 @@ protected:
     explicit Toolkit(Application& application) : application_(application) {}
     Application& App() const { return application_; }
 
-    // What the core offers the toolkit: the ticks of the timers whose
-    // period has ended, each handed to its handler; then WakeAt the next
-    // deadline.
-    void TimersDue();
-    // The timers hold still, and go on: none ticks meanwhile, and each
-    // keeps the time it had left to its next tick.
-    void HoldTimers();
-    void ReleaseTimers();
-    // An error that reached the toolkit's own code from a handler: shown as
-    // a failing handler's is.
-    void ReportError(std::string_view message);
-
 private:
     Application& application_;
 };
 
 // Starts the toolkit for the application. Where no window can be opened
-// (no display), it says so in one line on the standard error and the process
-// ends with status 1.
+// (no display), it reports CannotOpenAWindow, which does not return.
 std::unique_ptr<Toolkit> StartToolkit(Application& application, const char* program_path);
+
+// The one line that says no window can be opened, and why: for a port that
+// also shows it in a box of the system's, where it can.
+std::string CannotOpenAWindowLine(std::string_view why);
 
 class Label;
 class Grid;
 
 // A form's top-level window: a sizeable frame placed by the desktop, its
-// client area in the layout's pixels (96 dots per inch) scaled to the
-// screen's density. Closing it calls CloseRequested.
+// client area sized by the core in the screen's pixels. Closing it is
+// reported (CloseAsked), and so is every change of its density
+// (DensityChanged) and its activation (Activated).
 class Window {
 public:
+    explicit Window(Form& form) : form_(form) {}
     virtual ~Window() = default;
 
+    // The screen's pixels to one of the layout's where the window is now:
+    // 1.0 at 96 dots per inch.
+    virtual double Density() const = 0;
     virtual void SetCaption(std::string_view caption) = 0;
-    // The form's client size has changed: the window takes ClientAreaAt its
-    // density.
-    virtual void ClientSizeChanged() = 0;
-    // A window on the screen stays there.
-    virtual void SetBorderIcons(BorderIcons icons) = 0;
-    virtual void SetColor(Color color) = 0;
-    // The font of the controls that take the window's (the grid's text).
-    virtual void SetFont(const Font& font) = 0;
-    // Makes the window visible, and gives the keyboard focus to its first
-    // control that takes it; nothing more for a window already visible.
+    // The client area, in the screen's pixels. A toolkit that counts in
+    // layout pixels takes LayoutLength of each.
+    virtual void SetClientArea(int width, int height) = 0;
+    // The title bar's buttons. A window on the screen stays there.
+    virtual void SetBorderIcons(BorderIcons /*icons*/) {}
+    // The window's face, 0xffRRGGBB: its background, where nothing else is
+    // painted, and what the window system shows before the program paints.
+    virtual void SetFace(std::uint32_t colour) = 0;
+    // Makes the window visible; nothing more for a window already visible.
     virtual void Show() = 0;
 
     virtual std::unique_ptr<Label> MakeLabel(platform::Label& label) = 0;
     virtual std::unique_ptr<Grid> MakeGrid(platform::StringGrid& grid) = 0;
 
-protected:
-    explicit Window(Form& form) : form_(form) {}
     Form& TheForm() const { return form_; }
-    // The client area at a density, in the screen's pixels: the layout's,
-    // scaled, and larger where a control needs it (a board of whole cells).
-    Rect ClientAreaAt(double density) const { return form_.ClientAreaAt(density); }
-    // The player closes the window: the application terminates.
-    void CloseRequested();
 
 private:
     Form& form_;
 };
 
-// A caption on a window, on the window's face in the desktop's text colour.
-// It never takes the keyboard focus.
+// A caption on a window, on the window's face in the desktop's text colour,
+// in layout pixels (the toolkit scales them, or the port, at the window's
+// density). It never takes the keyboard focus.
 class Label {
 public:
     virtual ~Label() = default;
-    // Its top left corner in the window's client area, in the layout's pixels.
+    // Its top left corner in the window's client area.
     virtual void SetPlace(int left, int top) = 0;
     virtual void SetFont(const Font& font) = 0;
     // It sizes itself to the caption, growing to the right from its left
     // edge, by the time the window next paints.
     virtual void SetCaption(std::string_view caption) = 0;
+    // The window's density has changed: a port that counts in the screen's
+    // pixels places and sizes the label anew.
+    virtual void DensityChanged() {}
 };
 
-// Where a grid's control lies, and its cells, at a density, in the screen's
-// pixels: cells of a whole number of pixels each, and the client area at
-// least as large as the layout's, scaled, and always large enough for every
-// cell, whole; the edge around it.
-struct GridGeometry {
-    int cell_width = 0;
-    int cell_height = 0;
-    int client_width = 0;  // the cells, then the grid's colour beyond them
-    int client_height = 0;
-    int edge = 0;  // the sunken edge's width, each side
-    Rect frame;    // the whole control, edge and all, in its window's client area
+// A rectangle of one colour, in the screen's pixels of a control's picture.
+// Five numbers, as the browser's page reads them.
+struct Fill {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::uint32_t colour = 0;  // 0xffRRGGBB
+};
+static_assert(sizeof(Fill) == 5 * sizeof(int), "a fill is five numbers");
+
+// What changed on a control's picture since it was last presented: the
+// parts of one colour as fills, the rest as rectangles of the picture.
+struct Changes {
+    std::vector<Fill> fills;
+    std::vector<Rect> parts;
+    bool Empty() const { return fills.empty() && parts.empty(); }
 };
 
-// The grid's control: a single sunken edge around a client area of cells,
-// which it puts on the screen from the core's picture of them, and the
-// keyboard focus, whose typed characters it hands to Typed.
+// The grid's control: a surface of the screen's pixels where the core puts
+// it, which shows the core's picture of the control (edge and all), and the
+// keyboard focus. Typed characters are reported (Typed).
 class Grid {
 public:
-    explicit Grid(platform::StringGrid& grid, Application& application);
+    explicit Grid(platform::StringGrid& grid) : grid_(grid) {}
     virtual ~Grid() = default;
 
     Grid(const Grid&) = delete;
     Grid& operator=(const Grid&) = delete;
 
-    // Device pixels per pixel of the layout where the grid paints: the
-    // cells' picture is made in those pixels.
-    virtual double Density() const = 0;
-    // The control's place or size in the window has changed: it takes
-    // Geometry().
-    virtual void BoundsChanged() = 0;
-    // The whole control is to be painted again, soon.
-    virtual void Invalidate() = 0;
-    // These parts of the cells (in the picture's pixels) are to be painted
-    // again, now or from the loop. The core asks only between handlers.
-    virtual void Repaint(const std::vector<Rect>& runs) = 0;
-    // A cell holding `text`, drawn the grid's own way: its background, then
-    // the text in `pen` and the window's font, clipped to the cell.
-    virtual detail::Pixels TextCell(const std::string& text, int width, int height, std::uint32_t background,
-                                    std::uint32_t pen) = 0;
+    // The control's place in its window's client area, edge and all, in
+    // the screen's pixels.
+    virtual void Place(const Rect& frame) = 0;
+    // Puts these changes of `picture` (the whole control, from its top
+    // left) on the surface, the cheapest way the toolkit has.
+    virtual void Present(const detail::Pixels& picture, const Changes& changes) = 0;
+    // Changes wait to be presented: by default they are, at once. A toolkit
+    // that shows a surface's changes only at its next frame (the browser)
+    // asks for that frame here, and reports FrameDue then.
+    virtual void ChangesWaiting();
+    // Draws `text` in `font` at `density` (its height is in layout pixels)
+    // and the colour `pen` into `pixels`, its top left at (x, y), clipped to
+    // the picture.
+    virtual void DrawText(detail::Pixels& pixels, int x, int y, std::string_view text, const Font& font,
+                          double density, std::uint32_t pen) = 0;
+    // Takes the keyboard focus.
+    virtual void Focus() {}
 
-protected:
-    // What the core offers the toolkit's grid:
-    const platform::StringGrid& Cells() const { return grid_; }
-    // Where the control and its cells lie, at its density.
-    GridGeometry Geometry() const;
-    // Where the layout puts the control, in the layout's pixels.
-    const Rect& LaidOut() const;
-    // The grid's colour, 0xffRRGGBB, as the desktop shows it now.
-    std::uint32_t Background() const;
-    // Paints every cell that one of `rects` touches, row by row, the
-    // grid's own way and then through OnDrawCell, and only those; returns
-    // the picture of all the cells, from the client area's top left.
-    const detail::Pixels& PaintCells(const std::vector<Rect>& rects) { return painter_.Paint(rects); }
-    // Paints every cell, and forgets the cells written so far: they are
-    // painted with the rest.
-    const detail::Pixels& PaintAllCells();
-    // The cells as last painted.
-    const detail::Pixels& Picture() const { return painter_.Picture(); }
-    // The cells the last painting painted, each once, by their index in the
-    // grid, row by row and left to right.
-    const std::vector<std::size_t>& PaintedCells() const { return painter_.Painted(); }
-    // The grid's font or its density has changed: text cells are drawn anew.
-    void TextLooksChanged() { painter_.FontChanged(); }
-    // A character typed while the grid has the keyboard focus, one UTF-16
-    // unit: handed to OnKeyPress, the changed cells repainted after it.
-    void Typed(char16_t key);
+    platform::StringGrid& TheGrid() const { return grid_; }
 
 private:
-    friend class platform::StringGrid;
     platform::StringGrid& grid_;
-    Application& application_;
-    detail::GridPainter painter_;
 };
+
+// A length in the screen's pixels as the layout's: the fewest layout pixels
+// that cover it at `density`. A rectangle likewise: the smallest of layout
+// pixels that covers it.
+int LayoutLength(int pixels, double density);
+Rect LayoutCover(const Rect& pixels, double density);
+
+// Which keys a port reports as typed: a character, one UTF-16 unit at a
+// time, with whether Alt (or the menu key of the system) was held. The core
+// decides what reaches the program.
+bool KeyReachesTheProgram(char16_t unit, bool alt);
+
+// What a port reports to the core: everything that happens on its side.
+namespace report {
+
+// A character typed while the grid has the keyboard focus.
+void Typed(Grid& grid, char16_t unit, bool alt);
+// The player asks to close the window (its close box, its menu, the
+// desktop's keystroke).
+void CloseAsked(Window& window);
+// The window's density has changed (another screen, a change of the
+// screen's scale, the browser's zoom).
+void DensityChanged(Window& window);
+// The window has become the active one.
+void Activated(Window& window);
+// The desktop's colours have changed (a new theme, light to dark).
+void ThemeChanged(Application& application);
+// The program's page is hidden or shown again: the timers hold still
+// meanwhile, each keeping the time it had left.
+void Visible(Application& application, bool visible);
+// The deadline given to WakeAt has come.
+void TimersDue(Application& application);
+// The grid's surface needs painting again (uncovered, say): the whole
+// picture, up to date, to present from.
+const detail::Pixels& Exposed(Grid& grid);
+// The toolkit's frame, asked for by ChangesWaiting, has come: the grid's
+// changes are presented now.
+void FrameDue(Grid& grid);
+// An error that reached the toolkit's own code from a handler: shown as a
+// failing handler's is.
+void Error(Application& application, std::string_view message);
+// No window can be opened (no display, say): CannotOpenAWindowLine goes to
+// the standard error and the process ends with status 1.
+[[noreturn]] void CannotOpenAWindow(std::string_view why);
+
+} // namespace report
 
 } // namespace port
 

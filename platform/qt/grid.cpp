@@ -1,162 +1,155 @@
-// The grid's control as a Qt widget: a 2-pixel sunken edge around a client
-// area of cells, painted from the core's picture of them in the screen's own
-// pixels, where the core's geometry puts them.
+// The grid's control as a Qt widget, showing the core's picture of it. On
+// X11 the widget is a window of the X server's own that Qt does not paint:
+// the changes go straight to it, each colour's fills as one request and each
+// part of other pixels as one more, with no paint event, backing store or
+// painter in between; its paint event, for an expose, puts the exposed part
+// of the picture there the same way. Elsewhere (Wayland, the offscreen
+// platform) Qt paints it: the changes are asked for as a repaint of their
+// region, and the paint event draws them from the picture.
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <cmath>
+#include <xcb/xcb.h>
 
-#include "platform/qt/qt_support.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <vector>
+
 #include "platform/qt/toolkit.h"
 
 namespace platform::qt {
 
 namespace {
 
-QRect ToQRect(const Rect& rect) { return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top); }
-
-// A picture of the layer's as a QImage, without a copy.
-QImage ToQImage(const detail::Pixels& picture)
+// The X server's connection, where the program talks to one whose screen
+// takes the picture's pixels as they are (24 bits of colour in 32, in the
+// processor's byte order); null elsewhere.
+xcb_connection_t* X11()
 {
-    return QImage(reinterpret_cast<const uchar*>(picture.data.data()), picture.width, picture.height,
-                  picture.width * 4, QImage::Format_RGB32);
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr || x11->connection() == nullptr)
+        return nullptr;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return nullptr;
+    const xcb_format_t* formats = xcb_setup_pixmap_formats(setup);
+    for (int i = 0; i < xcb_setup_pixmap_formats_length(setup); ++i) {
+        if (formats[i].depth == 24)
+            return formats[i].bits_per_pixel == 32 ? connection : nullptr;
+    }
+    return nullptr;
 }
 
 class Grid final : public QWidget, public port::Grid {
 public:
-    Grid(platform::StringGrid& grid, Application& application, QWidget* window)
-        : QWidget(window), port::Grid(grid, application)
+    Grid(platform::StringGrid& grid, QWidget* window) : QWidget(window), port::Grid(grid), x11_(X11())
     {
         setObjectName(ToQString(grid.Name()));
-        // The edge is painted with the cells, in the screen's own pixels; the
-        // client area is inside it.
-        setContentsMargins(2, 2, 2, 2);
         setFocusPolicy(Qt::StrongFocus);
-        // Every pixel of the client area is painted by us, so Qt need not
-        // clear it first; that is what keeps a repaint free of flicker.
+        if (x11_ != nullptr) {
+            setAttribute(Qt::WA_NativeWindow);
+            setAttribute(Qt::WA_PaintOnScreen);
+            setAttribute(Qt::WA_NoSystemBackground);
+        }
+        // Every pixel is painted by the core, so none is cleared first:
+        // that is what keeps a repaint free of flicker.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    // Qt scales the whole window by the screen's density; the cells are
-    // painted in the screen's own pixels, whole.
-    double Density() const override { return devicePixelRatioF(); }
-
-    // Placed where the layout says, in Qt's pixels, and as large as the
-    // core's frame needs in the screen's.
-    void BoundsChanged() override
+    ~Grid() override
     {
-        const port::GridGeometry geometry = Geometry();
-        const double density = Density();
-        const Rect& laid_out = LaidOut();
-        setGeometry(laid_out.Left, laid_out.Top,
-                    static_cast<int>(std::ceil((geometry.frame.Right - geometry.frame.Left) / density)),
-                    static_cast<int>(std::ceil((geometry.frame.Bottom - geometry.frame.Top) / density)));
+        if (gc_ != 0)
+            xcb_free_gc(x11_, gc_);
     }
 
-    void Invalidate() override { update(); }
-
-    void Repaint(const std::vector<Rect>& runs) override
+    // Over the frame's pixels, in Qt's.
+    void Place(const Rect& frame) override
     {
-        // The runs come row by row, left to right, so each one extends the
-        // region at its end, which costs the region no search.
-        QRegion region;
-        const double density = Density();
-        for (const Rect& run : runs) {
-            if (density == 1.0) {
-                region += ToQRect(run);
-            } else {
-                // In Qt's pixels, whole ones that cover the screen's.
-                region += QRectF(run.Left / density, run.Top / density, (run.Right - run.Left) / density,
-                                 (run.Bottom - run.Top) / density)
-                              .toAlignedRect()
-                              .adjusted(-1, -1, 1, 1);
-            }
+        frame_ = frame;
+        const Rect cover = port::LayoutCover(frame, devicePixelRatioF());
+        setGeometry(cover.Left, cover.Top, cover.Right - cover.Left, cover.Bottom - cover.Top);
+        origin_.reset();
+    }
+
+    void Present(const detail::Pixels& picture, const port::Changes& changes) override
+    {
+        if (x11_ != nullptr) {
+            if (isVisible())
+                Put(picture, changes.fills, changes.parts);
+            return;
         }
-        update(region.translated(contentsRect().topLeft()));
+        QRegion region;
+        for (const port::Fill& fill : changes.fills)
+            region += LayoutRegion({fill.x, fill.y, fill.x + fill.width, fill.y + fill.height});
+        for (const Rect& part : changes.parts)
+            region += LayoutRegion(part);
+        update(region);
     }
 
-    detail::Pixels TextCell(const std::string& text, int width, int height, std::uint32_t background,
-                            std::uint32_t pen) override
+    void DrawText(detail::Pixels& pixels, int x, int y, std::string_view text, const Font& font, double density,
+                  std::uint32_t pen) override
     {
-        detail::Pixels cell(width, height, background);
-        QImage image(reinterpret_cast<uchar*>(cell.data.data()), width, height, width * 4, QImage::Format_RGB32);
+        QImage image(reinterpret_cast<uchar*>(pixels.data.data()), pixels.width, pixels.height, pixels.width * 4,
+                     QImage::Format_RGB32);
+        QFont scaled = ToQFont(font);
+        scaled.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Height * density))));
         QPainter painter(&image);
-        painter.setFont(font());
+        painter.setFont(scaled);
         painter.setPen(QColor::fromRgb(pen));
-        painter.drawText(QRect(QPoint(2, 2), QSize(width, height)), Qt::AlignLeft | Qt::AlignTop, ToQString(text));
-        return cell;
+        painter.drawText(QRect(x, y, pixels.width - x, pixels.height - y), Qt::AlignLeft | Qt::AlignTop,
+                         ToQString(text));
     }
+
+    void Focus() override { setFocus(Qt::OtherFocusReason); }
+
+    QPaintEngine* paintEngine() const override { return x11_ != nullptr ? nullptr : QWidget::paintEngine(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QPainter painter(this);
-        // In the screen's own pixels, from the one nearest the client area's
-        // corner: every cell a whole number of them, the edge around them
-        // as many as the core says, and whatever part of a pixel Qt's
-        // rounding leaves of the control beyond them in the window's face.
-        const QTransform to_screen = painter.deviceTransform();
-        const QPointF corner = to_screen.map(QPointF(contentsRect().topLeft()));
-        const QPoint origin(qRound(corner.x()), qRound(corner.y()));
-        painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * to_screen.inverted());
-
-        QRegion asked;
-        for (const QRect& rect : event->region())
-            asked += to_screen.mapRect(QRectF(rect)).toAlignedRect().translated(-origin);
-
-        const port::GridGeometry geometry = Geometry();
-        const QRect client(0, 0, geometry.client_width, geometry.client_height);
-        const int edge = geometry.edge;
-        const QRect framed = client.adjusted(-edge, -edge, edge, edge);
-        for (const QRect& strip : asked - framed)
-            painter.fillRect(strip, palette().color(QPalette::Window));
-        if (!client.contains(asked.boundingRect()))
-            PaintEdge(painter, framed, edge);
-
-        const QRect cells(0, 0, Cells().ColCount() * geometry.cell_width, Cells().RowCount() * geometry.cell_height);
-        const QColor background = QColor::fromRgb(Background());
-        for (const QRect& strip : (asked & client) - cells)
-            painter.fillRect(strip, background);
-
-        const QRegion cells_to_paint = asked & cells;
-        std::vector<Rect> rects;
-        for (const QRect& rect : cells_to_paint)
-            rects.push_back({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
-        const QImage picture = ToQImage(PaintCells(rects));
-        for (const QRect& rect : cells_to_paint)
-            painter.drawImage(rect.topLeft(), picture, rect);
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange)
-            TextLooksChanged();
-        QWidget::changeEvent(event);
-    }
-
-    // A sunken edge `depth` pixels deep inside `frame`, as the desktop's
-    // panels are: an outer line in its dark and light, an inner one in its
-    // shadow and midlight, each half the depth.
-    void PaintEdge(QPainter& painter, QRect frame, int depth) const
-    {
-        struct Line {
-            int depth;
-            QPalette::ColorRole top_left;
-            QPalette::ColorRole bottom_right;
-        };
-        const Line lines[] = {{depth / 2, QPalette::Dark, QPalette::Light},
-                              {depth - depth / 2, QPalette::Shadow, QPalette::Midlight}};
-        for (const Line& line : lines) {
-            const QColor top_left = palette().color(line.top_left);
-            const QColor bottom_right = palette().color(line.bottom_right);
-            painter.fillRect(QRect(frame.left(), frame.bottom() - line.depth + 1, frame.width(), line.depth), bottom_right);
-            painter.fillRect(QRect(frame.right() - line.depth + 1, frame.top(), line.depth, frame.height()), bottom_right);
-            painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), line.depth), top_left);
-            painter.fillRect(QRect(frame.left(), frame.top(), line.depth, frame.height()), top_left);
-            frame.adjust(line.depth, line.depth, -line.depth, -line.depth);
+        const detail::Pixels& picture = port::report::Exposed(*this);
+        const double density = devicePixelRatioF();
+        // The asked-for region in the picture's pixels, whole ones.
+        std::vector<Rect> asked;
+        for (const QRect& rect : event->region()) {
+            const QRect device = QRectF(rect.x() * density, rect.y() * density, rect.width() * density,
+                                        rect.height() * density)
+                                     .toAlignedRect()
+                                     .translated(Origin())
+                                     .intersected(QRect(0, 0, picture.width, picture.height));
+            if (!device.isEmpty())
+                asked.push_back({device.left(), device.top(), device.right() + 1, device.bottom() + 1});
         }
+        if (x11_ != nullptr) {
+            Put(picture, {}, asked);
+            return;
+        }
+        QPainter painter(this);
+        // In the screen's own pixels, the picture's corner on the one where
+        // the core puts the frame's, whatever Qt's rounding of the widget.
+        const QTransform to_screen = painter.deviceTransform();
+        const QPointF corner = to_screen.map(QPointF(0, 0));
+        painter.setWorldTransform(QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
+                                  to_screen.inverted());
+        const QImage image(reinterpret_cast<const uchar*>(picture.data.data()), picture.width, picture.height,
+                           picture.width * 4, QImage::Format_RGB32);
+        const QPoint origin = Origin();
+        // Whatever part of a pixel Qt's rounding leaves of the widget beyond
+        // the frame is the window's face.
+        const QRect widget = QRectF(QPointF(0, 0), QSizeF(size()) * density).toAlignedRect();
+        for (const QRect& strip : QRegion(widget) - QRegion(QRect(-origin, QSize(picture.width, picture.height))))
+            painter.fillRect(strip, palette().color(QPalette::Window));
+        for (const Rect& rect : asked)
+            painter.drawImage(QPoint(rect.Left, rect.Top) - origin, image,
+                              QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));
     }
 
     // The grid draws no focus mark, so gaining or losing the focus (to the
@@ -166,24 +159,91 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const QString typed = event->text();
-        // A letter typed with Alt is the desktop's (a menu's accelerator, a
-        // shortcut), not a character typed into the grid.
-        if (typed.isEmpty() || (event->modifiers() & Qt::AltModifier)) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
         // Each UTF-16 unit on its own, as Windows types them.
-        for (const QChar character : typed)
-            Typed(character.unicode());
+        const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+        for (const QChar character : event->text())
+            port::report::Typed(*this, character.unicode(), alt);
+        if (event->text().isEmpty())
+            QWidget::keyPressEvent(event);
     }
+
+private:
+    // Where the widget's top left lies in the picture: the widget's corner
+    // less the frame's, in the screen's pixels; on X11 where the server has
+    // the grid's window, whatever Qt's rounding.
+    QPoint Origin()
+    {
+        if (origin_)
+            return *origin_;
+        const double density = devicePixelRatioF();
+        QPoint corner(static_cast<int>(std::lround(x() * density)), static_cast<int>(std::lround(y() * density)));
+        if (x11_ != nullptr) {
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(x11_, xcb_get_geometry(x11_, static_cast<xcb_window_t>(winId())), nullptr);
+            if (geometry != nullptr)
+                corner = {geometry->x, geometry->y};
+            std::free(geometry);
+        }
+        return *(origin_ = corner - QPoint(frame_.Left, frame_.Top));
+    }
+
+    // A rectangle of the picture as a region of the widget, in Qt's pixels,
+    // whole ones that cover the screen's.
+    QRegion LayoutRegion(const Rect& part)
+    {
+        const QPoint origin = Origin();
+        const Rect cover = port::LayoutCover(
+            {part.Left - origin.x(), part.Top - origin.y(), part.Right - origin.x(), part.Bottom - origin.y()},
+            devicePixelRatioF());
+        return QRect(cover.Left - 1, cover.Top - 1, cover.Right - cover.Left + 2, cover.Bottom - cover.Top + 2);
+    }
+
+    // Straight to the grid's own X window: the fills colour by colour, one
+    // request each, then each part of the picture as one image.
+    void Put(const detail::Pixels& picture, const std::vector<port::Fill>& fills, const std::vector<Rect>& parts)
+    {
+        const auto window = static_cast<xcb_window_t>(winId());
+        if (gc_ == 0) {
+            gc_ = xcb_generate_id(x11_);
+            xcb_create_gc(x11_, gc_, window, 0, nullptr);
+        }
+        const QPoint origin = Origin();
+        std::map<std::uint32_t, std::vector<xcb_rectangle_t>> by_colour;
+        for (const port::Fill& fill : fills)
+            by_colour[fill.colour].push_back({static_cast<int16_t>(fill.x - origin.x()),
+                                              static_cast<int16_t>(fill.y - origin.y()),
+                                              static_cast<uint16_t>(fill.width), static_cast<uint16_t>(fill.height)});
+        for (const auto& [colour, rectangles] : by_colour) {
+            const std::uint32_t pixel = colour & 0xffffffu;
+            xcb_change_gc(x11_, gc_, XCB_GC_FOREGROUND, &pixel);
+            xcb_poly_fill_rectangle(x11_, window, gc_, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+        }
+        for (const Rect& part : parts) {
+            const int width = part.Right - part.Left;
+            rows_.clear();
+            for (int y = part.Top; y < part.Bottom; ++y)
+                rows_.insert(rows_.end(), picture.Line(y) + part.Left, picture.Line(y) + part.Right);
+            xcb_put_image(x11_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(part.Bottom - part.Top), static_cast<int16_t>(part.Left - origin.x()),
+                          static_cast<int16_t>(part.Top - origin.y()), 0, 24,
+                          static_cast<uint32_t>(rows_.size() * sizeof(std::uint32_t)),
+                          reinterpret_cast<const uint8_t*>(rows_.data()));
+        }
+        xcb_flush(x11_);
+    }
+
+    xcb_connection_t* x11_;
+    xcb_gcontext_t gc_ = 0;
+    Rect frame_;
+    std::optional<QPoint> origin_;
+    std::vector<std::uint32_t> rows_;
 };
 
 } // namespace
 
-std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, QWidget* window)
+std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, QWidget* window)
 {
-    return std::make_unique<Grid>(grid, application, window);
+    return std::make_unique<Grid>(grid, window);
 }
 
 } // namespace platform::qt

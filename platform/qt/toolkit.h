@@ -5,12 +5,16 @@
 // Qt sources.
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QSocketNotifier>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/detail/port.h"
 
@@ -21,7 +25,6 @@ public:
     Toolkit(Application& application, const char* program_path);
     ~Toolkit() override;
 
-    std::string Title() const override;
     void Post(std::function<void()> task) override;
     void RunLoop() override;
     void EndLoop() override;
@@ -34,7 +37,6 @@ public:
     std::unique_ptr<port::Window> MakeWindow(Form& form) override;
 
 private:
-    void StartTheWakeUp();
     [[noreturn]] void EndOnWayland();
 
     // Qt keeps references to these for the application's lifetime.
@@ -48,11 +50,22 @@ private:
     std::optional<int> loop_status_;
 };
 
+inline QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Where the layout's face is missing, as "Yu Gothic" and "MS Sans Serif" are
+// on most Linux desktops, Liberation Sans stands in: it has the widths of the
+// desktop's common sans-serif face, and keeps the layout's labels clear of
+// the board. Glyphs are fitted to whole pixels, as on the desktop the
+// layout was drawn on, which keeps text as crisp and as narrow.
+QFont ToQFont(const Font& font);
+
 // The widget that shows a form, for the controls made in it and the box
 // that opens over it.
 QWidget* WidgetOf(port::Window& window);
 
-std::unique_ptr<port::Label> MakeLabel(platform::Label& label, QWidget* window);
-std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, QWidget* window);
+std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, QWidget* window);
 
 } // namespace platform::qt

@@ -1,130 +1,133 @@
-// A form's window as a Qt widget: its frame and buttons, the desktop's
-// colours, the keyboard focus, and its close box.
+// A form's window as a Qt widget, with its labels: its frame and buttons,
+// its face, and what it reports (a close, a new screen's density).
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMetaObject>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <cmath>
+#include <utility>
 
-#include "platform/qt/qt_support.h"
 #include "platform/qt/toolkit.h"
 
 namespace platform::qt {
 
 namespace {
 
-// On X11, where the window system shows a window's background itself before
-// the program paints (a window just mapped, a part uncovered by a resize),
-// that background is the window's face rather than the black or the
-// leftovers of none. Elsewhere the window system has its own way.
-void ShowFaceBeforePainting(QWidget& window, QColor face)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;  // not X11 (other platforms may answer for X11 all the same)
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return;
-    // A true-colour pixel; the bits beyond the screen's depth are dropped.
-    const std::uint32_t pixel = face.rgb();
-    xcb_change_window_attributes(x11->connection(), static_cast<xcb_window_t>(window.winId()), XCB_CW_BACK_PIXEL,
-                                 &pixel);
-}
-
 class FormWidget final : public QWidget {
 public:
-    explicit FormWidget(std::function<void()> on_close) : on_close_(std::move(on_close))
-    {
-        setAutoFillBackground(true);
-        FollowTheTheme();
-    }
+    explicit FormWidget(port::Window& window) : window_(window) { setAutoFillBackground(true); }
 
-    void SetColor(Color color)
+    // The window's face; on X11 also what the window system shows before the
+    // program paints (a window just mapped, a part uncovered by a resize),
+    // rather than black. Text takes the desktop's text colour, as the labels
+    // inside do. The window looks the same whether it is active or not, so
+    // that losing the focus (to the "Game Over" box, say) repaints nothing.
+    void SetFace(QColor face)
     {
-        color_ = color;
-        FollowTheTheme();
-    }
-
-    // The window about to be shown for the first time.
-    void PrepareToShow()
-    {
-        native_ = true;
-        ShowFaceBeforePainting(*this, ToQColor(color_));
-    }
-
-    void FocusFirstControl()
-    {
-        if (focusWidget() != nullptr)
-            return;
-        for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(this)) {
-                next->setFocus(Qt::OtherFocusReason);
-                return;
-            }
+        face_ = face;
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::Window, face);
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto color_role = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(QPalette::Inactive, color_role, palette.brush(QPalette::Active, color_role));
         }
+        setPalette(palette);
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (testAttribute(Qt::WA_WState_Created) && QGuiApplication::platformName() == QLatin1String("xcb") &&
+            x11 != nullptr && x11->connection() != nullptr) {
+            const std::uint32_t pixel = face.rgb();  // the bits beyond the screen's depth are dropped
+            xcb_change_window_attributes(x11->connection(), static_cast<xcb_window_t>(winId()), XCB_CW_BACK_PIXEL,
+                                         &pixel);
+        }
+    }
+
+    void Show()
+    {
+        if (isVisible())
+            return;
+        create();
+        SetFace(face_);
+        show();
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
-        on_close_();
+        port::report::CloseAsked(window_);
     }
 
-    // The toolkit passes the desktop's colour changes on to every window.
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::ApplicationPaletteChange)
-            FollowTheTheme();
+        if (event->type() == QEvent::ScreenChangeInternal)
+            port::report::DensityChanged(window_);
         return QWidget::event(event);
     }
 
 private:
-    // Takes the desktop's colours as they are now, light or dark: the window's
-    // own colour where it names a desktop colour, and text in the desktop's
-    // text colour, which the labels inside take from the window. The window
-    // looks the same whether it is active or not, so that losing the focus
-    // (to the "Game Over" box, say) repaints nothing.
-    void FollowTheTheme()
+    port::Window& window_;
+    QColor face_;
+};
+
+class Label final : public port::Label {
+public:
+    Label(const platform::Label& label, QWidget* window) : widget_(new QLabel(window))
     {
-        QPalette palette = QGuiApplication::palette();
-        palette.setColor(QPalette::Window, ToQColor(color_));
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto color_role = static_cast<QPalette::ColorRole>(role);
-            palette.setBrush(QPalette::Inactive, color_role, palette.brush(QPalette::Active, color_role));
-        }
-        setPalette(palette);
-        if (native_)
-            ShowFaceBeforePainting(*this, ToQColor(color_));
+        widget_->setObjectName(ToQString(label.Name()));
+        widget_->setTextFormat(Qt::PlainText);
+        widget_->setFocusPolicy(Qt::NoFocus);
     }
 
-    std::function<void()> on_close_;
-    Color color_ = clBtnFace;
-    bool native_ = false;  // the window system has a window for it
+    void SetPlace(int left, int top) override { widget_->move(left, top); }
+
+    void SetFont(const Font& font) override
+    {
+        widget_->setFont(ToQFont(font));
+        SizeToCaption();
+    }
+
+    void SetCaption(std::string_view caption) override
+    {
+        widget_->setText(ToQString(caption));
+        SizeToCaption();
+    }
+
+private:
+    // Sizes the label to its caption once the loop next runs, as Qt's own
+    // layouts do: measuring text loads the font database, which need not
+    // hold up the window's coming on the screen.
+    void SizeToCaption()
+    {
+        if (std::exchange(sizing_, true))
+            return;
+        QMetaObject::invokeMethod(widget_.get(), [this] {
+            sizing_ = false;
+            widget_->adjustSize();
+        }, Qt::QueuedConnection);
+    }
+
+    // Its window holds it as a child, and the label goes before the window.
+    std::unique_ptr<QLabel> widget_;
+    bool sizing_ = false;
 };
 
 class Window final : public port::Window {
 public:
-    Window(Form& form, Application& application)
-        : port::Window(form), application_(application), widget_([this] { CloseRequested(); })
-    {
-        widget_.setObjectName(ToQString(form.Name()));
-    }
+    explicit Window(Form& form) : port::Window(form), widget_(*this) { widget_.setObjectName(ToQString(form.Name())); }
 
     QWidget& Widget() { return widget_; }
 
+    double Density() const override { return widget_.devicePixelRatioF(); }
+
     void SetCaption(std::string_view caption) override { widget_.setWindowTitle(ToQString(caption)); }
 
-    // In Qt's pixels, which Qt scales by the screen's density: as many as
-    // cover the client area there.
-    void ClientSizeChanged() override
+    void SetClientArea(int width, int height) override
     {
-        const double density = widget_.devicePixelRatioF();
-        const Rect area = ClientAreaAt(density);
-        widget_.resize(static_cast<int>(std::ceil(area.Right / density - 0.01)),
-                       static_cast<int>(std::ceil(area.Bottom / density - 0.01)));
+        widget_.resize(port::LayoutLength(width, Density()), port::LayoutLength(height, Density()));
     }
 
     void SetBorderIcons(BorderIcons icons) override
@@ -143,28 +146,18 @@ public:
             widget_.show();
     }
 
-    void SetColor(Color color) override { widget_.SetColor(color); }
+    void SetFace(std::uint32_t colour) override { widget_.SetFace(QColor::fromRgb(colour)); }
 
-    void SetFont(const Font& font) override { widget_.setFont(ToQFont(font)); }
+    void Show() override { widget_.Show(); }
 
-    void Show() override
+    std::unique_ptr<port::Label> MakeLabel(platform::Label& label) override
     {
-        if (widget_.isVisible())
-            return;
-        widget_.PrepareToShow();
-        widget_.show();
-        widget_.FocusFirstControl();
+        return std::make_unique<Label>(label, &widget_);
     }
 
-    std::unique_ptr<port::Label> MakeLabel(platform::Label& label) override { return qt::MakeLabel(label, &widget_); }
-
-    std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid) override
-    {
-        return qt::MakeGrid(grid, application_, &widget_);
-    }
+    std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid) override { return qt::MakeGrid(grid, &widget_); }
 
 private:
-    Application& application_;
     FormWidget widget_;
 };
 
@@ -172,6 +165,6 @@ private:
 
 QWidget* WidgetOf(port::Window& window) { return &static_cast<Window&>(window).Widget(); }
 
-std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form) { return std::make_unique<Window>(form, App()); }
+std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form) { return std::make_unique<Window>(form); }
 
 } // namespace platform::qt

@@ -1,10 +1,13 @@
-// The page's side of the layer, in the page's own language. The elements
-// live in the page's game area; `telaPage` (web/page.js) keeps them by number
-// and passes keys and changes of density back to the program.
+// Both sides of the calls between the program and its page (listed in
+// page.h): the page's, in its own language, on `telaPage` (web/page.js),
+// which keeps the elements by number; and the program's, which hand what
+// the page reports to the layer's core through the loop.
 
 #include "platform/web/page.h"
 
 #include <emscripten.h>
+
+#include "platform/web/toolkit.h"
 
 // clang-format off
 EM_JS(int, tela_page_form, (), {
@@ -55,37 +58,132 @@ EM_JS(int, tela_page_grid, (int form, int grid_number), {
     return telaPage.keep(telaPage.grid(telaPage.get(form), grid_number));
 });
 
+EM_JS(void, tela_page_focus, (int grid), { telaPage.get(grid).canvas.focus(); });
+
 EM_JS(double, tela_page_density, (), { return telaPage.density(); });
 
 EM_JS(void, tela_page_size_canvas, (int grid, int width, int height, double density), {
-    telaPage.sizeCanvas(telaPage.get(grid).querySelector('canvas'), width, height, density);
+    telaPage.sizeCanvas(telaPage.get(grid).canvas, width, height, density);
 });
 
-EM_JS(void, tela_page_fill_canvas, (int grid, const char* css, int edge), {
-    telaPage.fillCanvas(telaPage.get(grid).querySelector('canvas'), UTF8ToString(css), edge);
+EM_JS(void, tela_page_put_parts, (int grid, const uint32_t* picture, int width, int height, const int* parts, int count), {
+    telaPage.putParts(telaPage.get(grid), HEAPU8, picture, width, height, HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count));
 });
 
-EM_JS(void, tela_page_put_parts,
-      (int grid, const uint32_t* picture, int width, int height, int edge, const int* parts, int count), {
-    telaPage.putParts(telaPage.get(grid), HEAPU8, picture, width, height, edge, HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count));
-});
-
-EM_JS(void, tela_page_fill_parts, (int grid, int edge, const int* fills, int count), {
-    telaPage.fillParts(telaPage.get(grid), edge, HEAP32.subarray(fills >> 2, (fills >> 2) + 5 * count));
+EM_JS(void, tela_page_fill_parts, (int grid, const int* fills, int count), {
+    telaPage.fillParts(telaPage.get(grid), HEAP32.subarray(fills >> 2, (fills >> 2) + 5 * count));
 });
 
 EM_JS(void, tela_page_ask_for_frame, (), { telaPage.askForFrame(); });
 
-EM_JS(void, tela_page_text_cell,
-      (int grid, const char* text, uint8_t* rgba, int width, int height, const char* background, const char* pen), {
-    const canvas = telaPage.get(grid).querySelector('canvas');
-    HEAPU8.set(telaPage.textCell(canvas, UTF8ToString(text), width, height, UTF8ToString(background),
-                                 UTF8ToString(pen)), rgba);
+EM_JS(void, tela_page_draw_text,
+      (const char* text, uint8_t* rgba, int width, int height, int x, int y, const char* family, double pixels,
+       int bold, const char* pen), {
+    const pixelsOf = HEAPU8.subarray(rgba, rgba + width * height * 4);
+    pixelsOf.set(telaPage.drawText(UTF8ToString(text), pixelsOf, width, height, x, y, UTF8ToString(family), pixels,
+                                   !!bold, UTF8ToString(pen)));
 });
 
 EM_JS(int, tela_page_rgb, (const char* css), { return telaPage.rgb(UTF8ToString(css)); });
 
 EM_JS(int, tela_page_hidden, (), { return document.hidden ? 1 : 0; });
 
+// Until the player dismisses the modal box: the program's stack is unwound,
+// the browser keeps its thread, and the stack is wound back afterwards.
+EM_ASYNC_JS(void, tela_page_message_box, (const char* text, const char* caption, int error_sign), {
+    await telaPage.messageBox(UTF8ToString(text), UTF8ToString(caption), !!error_sign);
+});
+
+// Until the page hands the program something (a key, a change of density)
+// or the page's clock (performance.now(), the program's steady clock here)
+// reaches `deadline_ms` (never where it is negative). The program's stack
+// is unwound while it waits, and wound back afterwards: a wait outside the
+// loop, or inside a handler's turn.
+EM_ASYNC_JS(void, tela_page_wait, (double deadline_ms), {
+    await new Promise(resolve => {
+        telaPage.waiting = resolve;
+        telaPage.wakeAt(deadline_ms);
+    });
+});
+
+// Until the loop ends: the page drives its turns meanwhile. Once unwound,
+// the program's stack is set aside, so that a turn may itself wait (for the
+// box) as the stack did; it is put back for the loop's end.
+EM_ASYNC_JS(void, tela_page_drive, (), {
+    await new Promise(resolve => queueMicrotask(() => {
+        const waiting = Asyncify.currData;
+        Asyncify.currData = null;
+        telaPage.drive(() => {
+            Asyncify.currData = waiting;
+            resolve();
+        });
+    }));
+});
+
+EM_JS(void, tela_page_next_turn, (double deadline_ms), { telaPage.wakeAt(deadline_ms); });
+
+EM_JS(void, tela_page_last_turn, (), { telaPage.lastTurn(); });
+
 EM_JS(void, tela_page_ended, (), { telaPage.ended(); });
 // clang-format on
+
+namespace {
+
+using platform::web::Toolkit;
+
+// What the page reports goes to the core from the loop, in the order it
+// came, as a desktop's events do.
+template <class Report>
+void FromTheLoop(Report report)
+{
+    if (Toolkit* toolkit = Toolkit::Current())
+        toolkit->Post([toolkit, report] { report(toolkit->TheApplication()); });
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tela_web_turn()
+{
+    if (Toolkit* toolkit = Toolkit::Current())
+        toolkit->Turn();
+}
+
+EMSCRIPTEN_KEEPALIVE void tela_web_typed(int grid, int unit)
+{
+    FromTheLoop([grid, unit](platform::Application&) {
+        if (platform::port::Grid* board = platform::web::Board(grid))
+            platform::port::report::Typed(*board, static_cast<char16_t>(unit), false);
+    });
+}
+
+// The page calls it while the program waits for the page, between two
+// events or behind the box, as every call of the page's comes: the changes
+// go on the canvas at once, without a turn of the loop.
+EMSCRIPTEN_KEEPALIVE int tela_web_frame()
+{
+    Toolkit* toolkit = Toolkit::Current();
+    if (toolkit == nullptr)
+        return 0;
+    platform::web::PresentBoards();
+    return toolkit->HasWaiting() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tela_web_density_changed()
+{
+    FromTheLoop([](platform::Application&) {
+        for (platform::port::Window* window : platform::web::Windows())
+            platform::port::report::DensityChanged(*window);
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void tela_web_theme_changed() { FromTheLoop(platform::port::report::ThemeChanged); }
+
+EMSCRIPTEN_KEEPALIVE void tela_web_visible(int visible)
+{
+    FromTheLoop([visible](platform::Application& application) {
+        platform::port::report::Visible(application, visible != 0);
+    });
+}
+}

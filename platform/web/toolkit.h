@@ -16,31 +16,29 @@ namespace platform::web {
 
 class Toolkit final : public port::Toolkit {
 public:
-    Toolkit(Application& application, const char* program_path);
+    explicit Toolkit(Application& application);
     ~Toolkit() override;
 
-    std::string Title() const override { return title_; }
     void Post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
     void RunLoop() override;
     void EndLoop() override { loop_ended_ = true; }
     void ProcessWaiting() override;
     void WaitAndProcess() override;
     void WakeAt(port::Deadline deadline) override { wake_at_ = deadline; }
-    // One turn of the running loop, as the page asks at each wake-up: what
-    // is waiting, and what comes of it, until the loop would wait.
-    void Turn();
-    // Whether tasks wait for the loop's next turn.
-    bool HasWaiting() const { return !tasks_.empty(); }
     void ShowMessageBox(port::Window* owner, std::string_view text, std::string_view caption,
                         bool error_sign) override;
     std::uint32_t SystemColor(Color::Role role) override;
     std::unique_ptr<port::Window> MakeWindow(Form& form) override;
 
+    // One turn of the running loop, as the page asks at each wake-up: what
+    // is waiting, and what comes of it, until the loop would wait.
+    void Turn();
+    // Whether tasks wait for the loop's next turn.
+    bool HasWaiting() const { return !tasks_.empty(); }
+    Application& TheApplication() const { return App(); }
+
     // The toolkit of the running program, for what the page hands over.
     static Toolkit* Current();
-
-    // While the page is hidden, the game holds still.
-    void PageVisible(bool visible) { visible ? ReleaseTimers() : HoldTimers(); }
 
 private:
     // Nothing is waiting, and the timers' deadline is still to come.
@@ -48,7 +46,6 @@ private:
     // The timers' deadline on the page's clock, in milliseconds; -1 for none.
     double PageDeadline() const;
 
-    std::string title_;
     // What the page and the layer have handed over, in the order it came.
     std::deque<std::function<void()>> tasks_;
     port::Deadline wake_at_ = port::kNoDeadline;
@@ -58,16 +55,13 @@ private:
     bool made_window_ = false;
 };
 
-// A colour as CSS names it: the system's own colours by their CSS names, so
-// that the page follows the system's light or dark colours as it changes.
-std::string Css(const Color& color);
-
-// The screen's density has changed: every window takes its size there.
-void WindowsDensityChanged();
+// The windows and the boards on the page, for what the page hands over.
+// Never destroyed: the page may call after the program's statics have gone.
+std::vector<port::Window*>& Windows();
+std::vector<port::Grid*>& Boards();
+// The board the page knows by `number`; null once it has gone.
+port::Grid* Board(int number);
 // What changed on the boards goes on their canvases now.
-void PaintBoards();
-
-std::unique_ptr<port::Label> MakeLabel(platform::Label& label, int form);
-std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid, Application& application, int form);
+void PresentBoards();
 
 } // namespace platform::web

@@ -24,11 +24,10 @@ constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RES
 
 } // namespace
 
+EventLoop::Messages::Messages(EventLoop& loop) : loop_(loop) { Create(L"tela.EventLoop", 0, 0, L"", HWND_MESSAGE); }
+
 EventLoop::EventLoop(std::function<void()> timers_due) : timers_due_(std::move(timers_due))
 {
-    // A window of messages only, never shown: what the program posts to its
-    // own loop arrives here, in order, also while a modal box runs its own.
-    Create(L"tela.EventLoop", 0, 0, L"", HWND_MESSAGE);
     wake_.reset(CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS));
     if (!wake_) {
         wake_.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
@@ -53,7 +52,7 @@ EventLoop::~EventLoop()
 void EventLoop::Post(std::function<void()> task)
 {
     tasks_.push_back(std::move(task));
-    PostMessageW(Handle(), kRunTask, 0, 0);
+    PostMessageW(messages_.Handle(), kRunTask, 0, 0);
 }
 
 bool EventLoop::ProcessWaiting()
@@ -110,26 +109,26 @@ void EventLoop::WatchWhileTheSystemLoops()
         const HANDLE signals[] = {changed_.get(), wake_.get()};
         const DWORD count = system_loops_ > 0 ? 2 : 1;
         if (WaitForMultipleObjects(count, signals, FALSE, INFINITE) == WAIT_OBJECT_0 + 1 && !posted_.exchange(true))
-            PostMessageW(Handle(), kTimersDue, 0, 0);
+            PostMessageW(messages_.Handle(), kTimersDue, 0, 0);
     }
 }
 
-LRESULT EventLoop::HandleMessage(UINT message, WPARAM w, LPARAM l)
+LRESULT EventLoop::Messages::HandleMessage(UINT message, WPARAM w, LPARAM l)
 {
     switch (message) {
     case kRunTask: {
-        std::function<void()> task = std::move(tasks_.front());
-        tasks_.pop_front();
+        std::function<void()> task = std::move(loop_.tasks_.front());
+        loop_.tasks_.pop_front();
         task();
         return 0;
     }
     case kTimersDue:
         // Another deadline that comes meanwhile is posted again.
-        posted_ = false;
-        timers_due_();
+        loop_.posted_ = false;
+        loop_.timers_due_();
         return 0;
     default:
-        return Window::HandleMessage(message, w, l);
+        return SystemWindow::HandleMessage(message, w, l);
     }
 }
 

@@ -14,11 +14,13 @@
 
 namespace platform::win32 {
 
-class EventLoop final : public Window {
+class EventLoop final {
 public:
     // `timers_due` is called once the deadline given to WakeAt has come.
     explicit EventLoop(std::function<void()> timers_due);
-    ~EventLoop() override;
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
 
     // Runs `task` from the loop, after what already waits; also from the
     // system's own loops, which dispatch the program's messages.
@@ -40,12 +42,23 @@ public:
     void SystemLoopBegins();
     void SystemLoopEnds();
 
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override;
-
 private:
+    // A window of messages only, never shown: what the program posts to its
+    // own loop arrives there, in order, also while a modal box runs its own.
+    class Messages final : public SystemWindow {
+    public:
+        explicit Messages(EventLoop& loop);
+
+    protected:
+        LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l) override;
+
+    private:
+        EventLoop& loop_;
+    };
+
     void WatchWhileTheSystemLoops();
 
+    Messages messages_{*this};
     std::function<void()> timers_due_;
     std::deque<std::function<void()>> tasks_;
     // Signalled once the deadline has come, and reset by the wait it wakes:

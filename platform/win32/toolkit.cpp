@@ -1,32 +1,20 @@
-// Windows started for the program: its name, the mark that it runs, the
-// desktop's colours and the system's message box.
+// Windows started for the program: the mark that it runs, the program's
+// loop, the desktop's colours and the system's message box.
 
 #include "platform/win32/toolkit.h"
 
-#include <filesystem>
+#include "platform/application.h"
 
 namespace platform {
 
 namespace win32 {
 
-namespace {
-
-std::string ProgramName()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).stem().string();
-}
-
-} // namespace
-
 Toolkit::Toolkit(Application& application)
     : port::Toolkit(application),
-      title_(ProgramName()),
-      loop_([this] { TimersDue(); }),
-      running_(CreateMutexW(nullptr, FALSE, (L"Global\\" + Wide(title_) + L".running").c_str()))
+      loop_([this] { port::report::TimersDue(App()); }),
+      running_(CreateMutexW(nullptr, FALSE, (L"Global\\" + Wide(application.Title()) + L".running").c_str()))
 {
-    ReportErrorsTo([this](std::string_view message) { ReportError(message); });
+    ReportErrorsTo([this](std::string_view message) { port::report::Error(App(), message); });
 }
 
 Toolkit::~Toolkit() { ReportErrorsTo(nullptr); }
@@ -41,8 +29,10 @@ void Toolkit::EndLoop() { PostQuitMessage(0); }
 
 void Toolkit::ProcessWaiting()
 {
+    // A quit request taken here, inside a loop nested in the program's (a
+    // box's, or a handler's wait), is the outer loop's: posted again for it.
     if (!loop_.ProcessWaiting())
-        PostQuitMessage(0);  // for the loop it belongs to
+        PostQuitMessage(0);
 }
 
 void Toolkit::WaitAndProcess()
@@ -53,24 +43,34 @@ void Toolkit::WaitAndProcess()
 
 std::uint32_t Toolkit::SystemColor(Color::Role role)
 {
-    const COLORREF value = ToColorRef(Color{0, 0, 0, role});
-    return 0xff000000u | (std::uint32_t(GetRValue(value)) << 16) | (std::uint32_t(GetGValue(value)) << 8) |
-           GetBValue(value);
+    switch (role) {
+    case Color::Role::ButtonFace:
+        return FromColorRef(GetSysColor(COLOR_BTNFACE));
+    case Color::Role::WindowText:
+        return FromColorRef(GetSysColor(COLOR_WINDOWTEXT));
+    case Color::Role::Shadow:
+        return FromColorRef(GetSysColor(COLOR_BTNSHADOW));
+    case Color::Role::Highlight:
+        return FromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT));
+    case Color::Role::DarkShadow:
+        return FromColorRef(GetSysColor(COLOR_3DDKSHADOW));
+    case Color::Role::Light:
+        return FromColorRef(GetSysColor(COLOR_3DLIGHT));
+    case Color::Role::Fixed:
+        break;
+    }
+    return 0xff000000u;
 }
 
 void Toolkit::ShowMessageBox(port::Window* owner, std::string_view text, std::string_view caption, bool error_sign)
 {
-    const HWND owner_window = owner != nullptr ? static_cast<FormWindow*>(owner)->Handle() : nullptr;
     // The layer's flags are the system's own: no icon, or the error sign.
     const UINT sign = error_sign ? kMessageBoxErrorSign : 0;
     const SystemLoopScope box_loop(loop_);
-    MessageBoxW(owner_window, Wide(text).c_str(), Wide(caption).c_str(), sign);
+    MessageBoxW(owner != nullptr ? HandleOf(*owner) : nullptr, Wide(text).c_str(), Wide(caption).c_str(), sign);
 }
 
-std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form)
-{
-    return std::make_unique<FormWindow>(form, App(), loop_);
-}
+std::unique_ptr<port::Window> Toolkit::MakeWindow(Form& form) { return win32::MakeWindow(form, App(), loop_); }
 
 } // namespace win32
 

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_support.h"
 
+#include "platform/detail/port.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -28,19 +30,6 @@ std::string Narrow(std::wstring_view text)
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
                         nullptr);
     return narrow;
-}
-
-COLORREF ToColorRef(const Color& color)
-{
-    switch (color.role) {
-    case Color::Role::ButtonFace:
-        return GetSysColor(COLOR_BTNFACE);
-    case Color::Role::WindowText:
-        return GetSysColor(COLOR_WINDOWTEXT);
-    case Color::Role::Fixed:
-        break;
-    }
-    return RGB(color.red, color.green, color.blue);
 }
 
 namespace {
@@ -139,7 +128,7 @@ OwnedFont MakeFont(const Font& font, UINT dpi)
     return OwnedFont(Made(CreateFontIndirectW(&description)));
 }
 
-void Window::Create(const wchar_t* class_name, DWORD style, DWORD extended_style, const wchar_t* title,
+void SystemWindow::Create(const wchar_t* class_name, DWORD style, DWORD extended_style, const wchar_t* title,
                     HWND parent, int x, int y, int width, int height, UINT class_style)
 {
     static auto& registered = *new std::set<std::wstring>;  // never destroyed, as the classes are not
@@ -191,17 +180,26 @@ void CannotOpenAWindow()
     wchar_t* reason = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
-    const std::wstring text = L"tela cannot open a window: " +
-                              (reason != nullptr ? std::wstring(reason) : L"the window system did not answer.");
-    // A program of the desktop has no console to say it on, as a rule: the
-    // box says it, and the standard error too, for whoever started it from one.
-    std::fprintf(stderr, "%s\n", Narrow(text).c_str());
-    std::fflush(stderr);
-    MessageBoxW(nullptr, text.c_str(), L"tela", kMessageBoxErrorSign);
-    std::_Exit(1);
+    const std::string why = reason != nullptr ? Narrow(reason) : "the window system did not answer.";
+    // A program of the desktop has no console to say it on, as a rule: a box
+    // says it too.
+    MessageBoxW(nullptr, Wide(port::CannotOpenAWindowLine(why)).c_str(), L"tela", kMessageBoxErrorSign);
+    port::report::CannotOpenAWindow(why);
 }
 
-Window::~Window()
+BITMAPINFO PictureInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+SystemWindow::~SystemWindow()
 {
     // The messages of the window's destruction go to no object: this one is
     // half gone already.
@@ -211,24 +209,24 @@ Window::~Window()
     }
 }
 
-void Window::Identify(const Component& component)
+void SystemWindow::Identify(const Component& component)
 {
     SetPropW(Handle(), kComponentProperty, const_cast<Component*>(&component));
 }
 
-LRESULT Window::HandleMessage(UINT message, WPARAM w, LPARAM l)
+LRESULT SystemWindow::HandleMessage(UINT message, WPARAM w, LPARAM l)
 {
     return DefWindowProcW(Handle(), message, w, l);
 }
 
-LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+LRESULT CALLBACK SystemWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        auto* self = static_cast<SystemWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
         self->handle_.reset(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<SystemWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY && self != nullptr) {
         // The window is gone; its object no longer answers for it.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

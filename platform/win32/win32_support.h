@@ -17,10 +17,12 @@ namespace platform::win32 {
 inline constexpr UINT kMessageBoxErrorSign = MB_ICONERROR;
 } // namespace platform::win32
 #undef MessageBox
+#undef DrawText
 #undef MB_OK
 #undef MB_ICONERROR
 #undef IDOK
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +41,13 @@ std::string Narrow(std::wstring_view text);
 // scaled to its density, here and nowhere else.
 inline int Scale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 
-// A colour as GDI takes it: a desktop colour as the current theme has it.
-COLORREF ToColorRef(const Color& color);
+// A colour of the layer's pictures, 0xffRRGGBB, as GDI takes it, and back.
+inline COLORREF ToColorRef(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff); }
+inline std::uint32_t FromColorRef(COLORREF colour)
+{
+    return 0xff000000u | std::uint32_t{GetRValue(colour)} << 16 | std::uint32_t{GetGValue(colour)} << 8 |
+           GetBValue(colour);
+}
 
 // What became of the GDI objects the layer made, for whoever watches for
 // leaks (Wine, where the tests run, counts none of its own): how many live,
@@ -95,6 +102,9 @@ void ReportErrorsTo(std::function<void(std::string_view)> report);
 // and ends the program with status 1.
 [[noreturn]] void CannotOpenAWindow();
 
+// A 32-bit picture as GDI takes one, `width` pixels a row, top row first.
+BITMAPINFO PictureInfo(int width, int height);
+
 // A window's painting, from BeginPaint to EndPaint, which it always reaches,
 // also when painting fails.
 class Painting {
@@ -105,6 +115,8 @@ public:
     Painting& operator=(const Painting&) = delete;
 
     HDC Dc() const { return dc_; }
+    // The part of the window to paint.
+    const RECT& Asked() const { return paint_.rcPaint; }
 
 private:
     HWND window_;
@@ -112,17 +124,17 @@ private:
     HDC dc_;
 };
 
-// One C++ object per window: its `this` is kept with the window from
-// WM_NCCREATE on, and one window procedure hands every message to the
-// object's HandleMessage. An error it raises goes no further than the
+// One C++ object per window of the system's: its `this` is kept with the
+// window from WM_NCCREATE on, and one window procedure hands every message
+// to the object's HandleMessage. An error it raises goes no further than the
 // procedure: the application shows it. A window that cannot be made ends the
 // program (CannotOpenAWindow).
-class Window {
+class SystemWindow {
 public:
-    Window() = default;
-    virtual ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    SystemWindow() = default;
+    virtual ~SystemWindow();
+    SystemWindow(const SystemWindow&) = delete;
+    SystemWindow& operator=(const SystemWindow&) = delete;
 
     HWND Handle() const { return handle_.get(); }
 

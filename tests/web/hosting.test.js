@@ -37,7 +37,7 @@ function anotherBuild(mark, change = page => page) {
   try {
     fs.cpSync(path.join(root, "web"), path.join(sources, "web"), { recursive: true });
     fs.cpSync(path.join(root, "data/icons"), path.join(sources, "data/icons"), { recursive: true });
-    fs.appendFileSync(path.join(sources, "web/page.js"), `// ${mark}\n`);
+    fs.appendFileSync(path.join(sources, "web/page/start.js"), `// ${mark}\n`);
     const page = path.join(sources, "web/index.html");
     fs.writeFileSync(page, change(fs.readFileSync(page, "utf8")));
     fs.copyFileSync(path.join(program, "tela.wasm"), path.join(linked, "tela.wasm"));

@@ -509,18 +509,24 @@ for (const browserCase of browsers) {
       await page.close();
     });
 
-    test("the board follows a change of density, and the window the system's dark colours", { timeout }, async () => {
+    test("the board follows a change of density, and the window and the board's edge the system's dark colours", { timeout }, async () => {
       const page = await openGame(1);
       // As a zoom to 200 % does: twice the density, and a narrower page.
       await page.setViewport({ width: 450, height: 640, deviceScaleFactor: 2 });
       await until(() => page.evaluate(() => document.querySelector("#tela canvas").width === 526), "a canvas of 526 pixels");
       await until(async () => cellsOf(await readBoard(page), "R").length === 7, "the car in cells of 16 pixels");
 
+      // The window's face and text, a cell, and the edge's outer corners:
+      // its shadow at the top left, its highlight at the bottom right.
       const colours = shown => shown.evaluate(() => {
         const form = getComputedStyle(document.querySelector("#tela .form"));
         const canvas = document.querySelector("#tela canvas");
-        const [r, g, b] = canvas.getContext("2d").getImageData(8, 8, 1, 1).data;
-        return { window: form.backgroundColor, text: form.color, board: [r, g, b] };
+        const pixel = (x, y) => [...canvas.getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3)];
+        const edge = Math.max(1, Math.round(2 * telaPage.density()));
+        return {
+          window: form.backgroundColor, text: form.color, board: pixel(edge + 8, edge + 8),
+          shadow: pixel(0, 0), highlight: pixel(canvas.width - 1, canvas.height - 1),
+        };
       });
       let light;
       let dark;
@@ -528,7 +534,11 @@ for (const browserCase of browsers) {
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
         light = await colours(page);
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-        dark = await colours(page);
+        // The page's colours change at once, the board's at its next frame.
+        dark = await until(async () => {
+          const seen = await colours(page);
+          return seen.window !== light.window && String(seen.shadow) !== String(light.shadow) ? seen : null;
+        }, "the dark colours");
       } else {
         // Firefox's automation cannot change the colour scheme of a page
         // that is open: a Firefox told the system is dark opens the game.
@@ -548,6 +558,12 @@ for (const browserCase of browsers) {
       }
       assert.notEqual(light.window, dark.window, "the window's colour follows the system's");
       assert.notEqual(light.text, dark.text, "so does its text's");
+      assert.notDeepEqual(light.shadow, dark.shadow, "and the edge's");
+      assert.notDeepEqual(light.highlight, dark.highlight, "both its lines");
+      const sum = ([r, g, b]) => r + g + b;
+      assert.ok(sum(light.shadow) < sum(light.highlight), `a sunken edge, its shadow above: ${JSON.stringify(light)}`);
+      for (const edge of [light.shadow, light.highlight, dark.shadow, dark.highlight])
+        assert.ok(![[0, 0, 0], [192, 192, 192], [255, 0, 0]].some(cell => String(cell) === String(edge)), `${edge} is no cell's`);
       assert.deepEqual(light.board, [192, 192, 192]);
       assert.deepEqual(dark.board, [192, 192, 192], "the board stays silver");
       await page.close();

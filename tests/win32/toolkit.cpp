@@ -16,7 +16,7 @@ namespace tests {
 namespace {
 
 using platform::win32::Narrow;
-using platform::win32::Window;
+using platform::win32::SystemWindow;
 
 // The window that shows a component of the layer.
 HWND HandleOf(const platform::Component& component)
@@ -29,7 +29,7 @@ HWND HandleOf(const platform::Component& component)
         GetCurrentThreadId(),
         [](HWND window, LPARAM searching) -> BOOL {
             auto* search = reinterpret_cast<Search*>(searching);
-            if (GetPropW(window, Window::kComponentProperty) == search->component) {
+            if (GetPropW(window, SystemWindow::kComponentProperty) == search->component) {
                 search->found = window;
                 return FALSE;
             }
@@ -37,7 +37,7 @@ HWND HandleOf(const platform::Component& component)
                 window,
                 [](HWND child, LPARAM searching) -> BOOL {
                     auto* search = reinterpret_cast<Search*>(searching);
-                    if (GetPropW(child, Window::kComponentProperty) == search->component)
+                    if (GetPropW(child, SystemWindow::kComponentProperty) == search->component)
                         search->found = child;
                     return search->found == nullptr;
                 },

@@ -20,13 +20,13 @@
 namespace {
 
 using tests::WindowTest;
-using platform::win32::Window;
+using platform::win32::SystemWindow;
 
 HWND HandleOf(const platform::Component& component)
 {
     HWND found = nullptr;
     const auto search = [&](HWND window) {
-        if (GetPropW(window, Window::kComponentProperty) == &component)
+        if (GetPropW(window, SystemWindow::kComponentProperty) == &component)
             found = window;
     };
     for (HWND top = GetTopWindow(nullptr); top != nullptr && found == nullptr; top = GetWindow(top, GW_HWNDNEXT)) {
@@ -60,8 +60,8 @@ TEST_F(WindowTest, BoardHasASunkenEdgeAroundItsCells)
     const HWND board = HandleOf(window->mat);
     RECT client;
     GetClientRect(board, &client);
-    EXPECT_EQ(client.right, 259);
-    EXPECT_EQ(client.bottom, 531);
+    EXPECT_EQ(client.right, 263);  // the board, edge and all
+    EXPECT_EQ(client.bottom, 535);
 
     const tests::Picture picture = tests::Grab(*window);
     const auto look = [](int color) { return 0xff000000u | ((GetSysColor(color) & 0xff) << 16) |
@@ -140,8 +140,10 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
         EXPECT_EQ(tests::BoundsOf(window->Label2).Left, MulDiv(8, static_cast<int>(density.dpi), 96));
         POINT origin{0, 0};
         MapWindowPoints(HandleOf(window->mat), form, &origin, 1);
-        EXPECT_EQ(origin.x, density.cells.x) << "the board's edge grows with the density too";
-        EXPECT_EQ(origin.y, density.cells.y);
+        EXPECT_EQ(origin.x, density.board.Left);
+        EXPECT_EQ(origin.y, density.board.Top);
+        // The board's edge grows with the density too.
+        origin = density.cells;
 
         for (int row = 0; row < 65; ++row) {
             for (int column = 0; column < 30; ++column) {
@@ -159,7 +161,7 @@ TEST_F(WindowTest, FollowsAChangeOfTheScreensDensity)
 }
 
 // A window whose object fails on a message the system sends it.
-class FailingWindow final : public Window {
+class FailingWindow final : public SystemWindow {
 public:
     FailingWindow() { Create(L"tela.tests.Failing", WS_OVERLAPPED, 0, L"", nullptr); }
 
@@ -168,7 +170,7 @@ protected:
     {
         if (message == WM_USER)
             throw std::runtime_error("failed in the window procedure");
-        return Window::HandleMessage(message, w, l);
+        return SystemWindow::HandleMessage(message, w, l);
     }
 };
 

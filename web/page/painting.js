@@ -1,0 +1,78 @@
+// Painting: what changed on a board goes on its canvas once per frame of
+// the screen, fills of one colour and parts of the program's picture; and
+// text drawn for the program into pixels.
+  // Rectangles are filled colour by colour where they have no more colours
+  // than this.
+  const kFewColours = 8;
+
+  Object.assign(telaPage, {
+    // Puts parts of the canvas's picture, in the program's memory, on the
+    // canvas. The picture is seen through one image, made anew only when the
+    // program's memory or the picture moves.
+    putParts(element, memory, picture, width, height, parts) {
+      let image = element.image;
+      if (!image || image.data.buffer !== memory.buffer || element.imageAt !== picture || image.width !== width ||
+          image.height !== height) {
+        image = element.image = new ImageData(new Uint8ClampedArray(memory.buffer, picture, width * height * 4), width, height);
+        element.imageAt = picture;
+      }
+      for (let i = 0; i < parts.length; i += 4)
+        element.context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+    },
+
+    // Fills rectangles of one colour each, five numbers a rectangle (left,
+    // top, width, height, 0xffRRGGBB): colour by colour, each set once, where
+    // there are few (a board has three).
+    colourPasses: [],
+    fillParts(element, fills) {
+      const context = element.context;
+      const colours = this.colourPasses;
+      colours.length = 0;
+      for (let i = 4; i < fills.length && colours.length <= kFewColours; i += 5) {
+        if (!colours.includes(fills[i])) colours.push(fills[i]);
+      }
+      // The fills of one colour, or of all (null) in the order they came.
+      const fillOf = colour => {
+        let set = null;
+        for (let i = 0; i < fills.length; i += 5) {
+          if (colour !== null && fills[i + 4] !== colour) continue;
+          if (fills[i + 4] !== set) {
+            set = fills[i + 4];
+            context.fillStyle = `#${(set & 0xffffff).toString(16).padStart(6, "0")}`;
+          }
+          context.fillRect(fills[i], fills[i + 1], fills[i + 2], fills[i + 3]);
+        }
+      };
+      if (colours.length > kFewColours) fillOf(null);
+      else for (const colour of colours) fillOf(colour);
+    },
+
+    // The program paints what changed once before each of the browser's
+    // frames, however many ticks came since the last, without a turn of
+    // its loop; the loop is woken only if the painting left it work.
+    frameAsked: false,
+    askForFrame() {
+      if (this.frameAsked) return;
+      this.frameAsked = true;
+      requestAnimationFrame(() => {
+        this.frameAsked = false;
+        if (program("_tela_web_frame")()) this.wake();
+      });
+    },
+
+    // Draws `text` into a picture (RGBA bytes), its top left at (x, y), in
+    // the face, size and weight given; returns the picture.
+    drawText(text, rgba, width, height, x, y, family, pixels, bold, pen) {
+      const canvas = (this.textCanvas ??= document.createElement("canvas"));
+      canvas.width = width;
+      canvas.height = height;
+      const context = canvas.getContext("2d", { willReadFrequently: true });
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      context.font = `${bold ? "bold " : ""}${pixels}px ${JSON.stringify(family)}, "Liberation Sans", Arial, sans-serif`;
+      context.fillStyle = pen;
+      context.textBaseline = "top";
+      context.fillText(text, x, y);
+      return context.getImageData(0, 0, width, height).data;
+    },
+
+  });
