@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -228,6 +229,10 @@ TEST_F(WindowTest, WriteDoesNotPaintBeforeTheHandlerReturns)
     EXPECT_TRUE(painted.empty());
 }
 
+// What each key hands the program, the same on every system: the
+// characters it types, control characters among them; nothing for keys
+// that type nothing, for Tab, which moves the focus, or for a letter typed
+// with Alt, which is the desktop's.
 TEST_F(WindowTest, BoardPassesOnTypedCharactersOnly)
 {
     std::u16string typed;
@@ -237,9 +242,17 @@ TEST_F(WindowTest, BoardPassesOnTypedCharactersOnly)
     };
     window->Show();
     using tests::Key;
-    tests::Type(window->mat, u"d");
-    for (const Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::F1, Key::Shift})
+    const std::map<Key, std::u16string> keys = {
+        {Key::Left, u""}, {Key::Right, u""},      {Key::Up, u""},        {Key::Down, u""},        {Key::F1, u""},
+        {Key::Shift, u""}, {Key::Tab, u""},       {Key::Return, u"\r"}, {Key::Escape, u"\x1b"}, {Key::Backspace, u"\b"}};
+    for (const auto& [key, types] : keys) {
+        typed.clear();
         tests::Press(window->mat, key);
+        EXPECT_EQ(typed, types) << "key " << static_cast<int>(key);
+    }
+    typed.clear();
+    tests::Type(window->mat, u"d");
+    tests::TypeWithAlt(window->mat, u'a');
     tests::Type(window->mat, u"A");
     tests::Type(window->mat, u"w 7");
     EXPECT_EQ(typed, u"dAw 7");

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <thread>
 
@@ -109,9 +110,12 @@ void TypeOneKey(platform::StringGrid& grid, std::u16string_view character)
 
 void Press(platform::StringGrid& grid, Key key)
 {
-    const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Up, Qt::Key_Down,  Qt::Key_Tab,
-                            Qt::Key_Escape, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_F1, Qt::Key_Shift};
-    QTest::keyClick(WidgetOf(grid), keys[static_cast<int>(key)]);
+    static const std::map<Key, Qt::Key> keys = {
+        {Key::Left, Qt::Key_Left},     {Key::Right, Qt::Key_Right},   {Key::Up, Qt::Key_Up},
+        {Key::Down, Qt::Key_Down},     {Key::Tab, Qt::Key_Tab},       {Key::Escape, Qt::Key_Escape},
+        {Key::Return, Qt::Key_Return}, {Key::Backspace, Qt::Key_Backspace}, {Key::F1, Qt::Key_F1},
+        {Key::Shift, Qt::Key_Shift}};
+    QTest::keyClick(WidgetOf(grid), keys.at(key));
 }
 
 void TypeWithAlt(platform::StringGrid& grid, char16_t letter, bool shift)

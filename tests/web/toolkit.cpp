@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -189,9 +190,11 @@ void TypeOneKey(platform::StringGrid& grid, std::u16string_view character)
 
 void Press(platform::StringGrid& grid, Key key)
 {
-    const char* const names[] = {"ArrowLeft", "ArrowRight", "ArrowUp",   "ArrowDown", "Tab",
-                                 "Escape",    "Enter",      "Backspace", "F1",        "Shift"};
-    GiveKey(grid, names[static_cast<int>(key)]);
+    static const std::map<Key, const char*> names = {
+        {Key::Left, "ArrowLeft"}, {Key::Right, "ArrowRight"}, {Key::Up, "ArrowUp"},         {Key::Down, "ArrowDown"},
+        {Key::Tab, "Tab"},        {Key::Escape, "Escape"},    {Key::Return, "Enter"},       {Key::Backspace, "Backspace"},
+        {Key::F1, "F1"},          {Key::Shift, "Shift"}};
+    GiveKey(grid, names.at(key));
     application->ProcessMessages();
 }
 

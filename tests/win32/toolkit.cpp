@@ -7,6 +7,7 @@
 #include "platform/win32/win32_support.h"
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "tests/support.h"
@@ -172,8 +173,11 @@ void TypeOneKey(platform::StringGrid& grid, std::u16string_view character) { Typ
 
 void Press(platform::StringGrid& grid, Key key)
 {
-    const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_ESCAPE, VK_RETURN, VK_BACK, VK_F1, VK_SHIFT};
-    PostKey(HandleOf(grid), keys[static_cast<int>(key)]);
+    static const std::map<Key, UINT> keys = {
+        {Key::Left, VK_LEFT},     {Key::Right, VK_RIGHT},  {Key::Up, VK_UP},         {Key::Down, VK_DOWN},
+        {Key::Tab, VK_TAB},       {Key::Escape, VK_ESCAPE}, {Key::Return, VK_RETURN}, {Key::Backspace, VK_BACK},
+        {Key::F1, VK_F1},         {Key::Shift, VK_SHIFT}};
+    PostKey(HandleOf(grid), keys.at(key));
     Handle();
 }
 
