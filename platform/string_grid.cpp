@@ -242,11 +242,14 @@ void StringGrid::Write(int column, int row, std::string_view text)
 
 const std::string* StringGrid::Intern(std::string_view text)
 {
+    // Most writes write what the last one did (a car moves cell by cell).
+    if (last_interned_ != nullptr && *last_interned_ == text)
+        return last_interned_;
     for (const std::string& known : texts_) {
         if (known == text)
-            return &known;
+            return last_interned_ = &known;
     }
-    return &texts_.emplace_back(text);
+    return last_interned_ = &texts_.emplace_back(text);
 }
 
 void StringGrid::StartEmpty()

@@ -186,6 +186,7 @@ private:
     // over it stays in the processor's nearest cache.
     const std::string* Intern(std::string_view text);
     std::deque<std::string> texts_;
+    const std::string* last_interned_ = nullptr;
     std::vector<const std::string*> cells_;  // row by row
 
     // The cells written since the window last took them for repainting, in

@@ -77,13 +77,13 @@ void GridPainter::PaintCells(const std::vector<std::size_t>& cells, port::Change
         PaintCell(index, look);
         const int x = geometry_.edge + static_cast<int>(index) % columns * width;
         const int y = geometry_.edge + static_cast<int>(index) / columns * height;
-        // One colour, or pixels of several?
-        const std::uint32_t colour = picture_.Line(y)[x];
-        bool one_colour = true;
-        for (int row = y; row < y + height && one_colour; ++row) {
-            const std::uint32_t* line = picture_.Line(row) + x;
-            one_colour = std::all_of(line, line + width, [colour](std::uint32_t pixel) { return pixel == colour; });
-        }
+        // One colour, or pixels of several? The first row all one colour,
+        // and every other row the same as the first.
+        const std::uint32_t* first = picture_.Line(y) + x;
+        const std::uint32_t colour = *first;
+        bool one_colour = std::all_of(first, first + width, [colour](std::uint32_t pixel) { return pixel == colour; });
+        for (int row = y + 1; row < y + height && one_colour; ++row)
+            one_colour = std::equal(first, first + width, picture_.Line(row) + x);
         if (!one_colour) {
             changes.parts.push_back({x, y, x + width, y + height});
             continue;

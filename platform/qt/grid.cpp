@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -208,12 +207,21 @@ private:
             xcb_create_gc(x11_, gc_, window, 0, nullptr);
         }
         const QPoint origin = Origin();
-        std::map<std::uint32_t, std::vector<xcb_rectangle_t>> by_colour;
-        for (const port::Fill& fill : fills)
-            by_colour[fill.colour].push_back({static_cast<int16_t>(fill.x - origin.x()),
-                                              static_cast<int16_t>(fill.y - origin.y()),
-                                              static_cast<uint16_t>(fill.width), static_cast<uint16_t>(fill.height)});
-        for (const auto& [colour, rectangles] : by_colour) {
+        // A board has a few colours: each keeps its list from one tick to
+        // the next.
+        for (auto& [colour, rectangles] : by_colour_)
+            rectangles.clear();
+        for (const port::Fill& fill : fills) {
+            auto same = std::find_if(by_colour_.begin(), by_colour_.end(),
+                                     [&](const auto& entry) { return entry.first == fill.colour; });
+            if (same == by_colour_.end())
+                same = by_colour_.insert(by_colour_.end(), {fill.colour, {}});
+            same->second.push_back({static_cast<int16_t>(fill.x - origin.x()), static_cast<int16_t>(fill.y - origin.y()),
+                                    static_cast<uint16_t>(fill.width), static_cast<uint16_t>(fill.height)});
+        }
+        for (const auto& [colour, rectangles] : by_colour_) {
+            if (rectangles.empty())
+                continue;
             const std::uint32_t pixel = colour & 0xffffffu;
             xcb_change_gc(x11_, gc_, XCB_GC_FOREGROUND, &pixel);
             xcb_poly_fill_rectangle(x11_, window, gc_, static_cast<uint32_t>(rectangles.size()), rectangles.data());
@@ -237,6 +245,7 @@ private:
     Rect frame_;
     std::optional<QPoint> origin_;
     std::vector<std::uint32_t> rows_;
+    std::vector<std::pair<std::uint32_t, std::vector<xcb_rectangle_t>>> by_colour_;
 };
 
 } // namespace
