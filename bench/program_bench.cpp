@@ -2,12 +2,14 @@
 // from its start to the end of its first paint, its CPU use over 20 seconds
 // of running and its peak resident memory.
 //
-// Usage: tela_bench_program NAME [--targets] [--with-wineserver] PROGRAM [ARGUMENTS...]
+// Usage: tela_bench_program NAME [--targets] [--with-wineserver] [--x-server=PID] PROGRAM [ARGUMENTS...]
 // The program prints a line starting "painted" when its first paint ends.
 // With --targets, the figures are held against the game's targets. With
 // --with-wineserver (a Windows program under Wine), the CPU of the Wine
 // server the program's prefix runs is measured too: it carries the
-// program's timers and messages.
+// program's timers and messages. With --x-server=PID, the CPU of the X
+// server the program shows its window on, which puts its pictures on the
+// screen.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,12 +92,16 @@ int main(int argc, char** argv)
     int first = 2;
     bool targets = false;
     bool with_wineserver = false;
+    pid_t x_server = 0;
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
         targets = targets || std::strcmp(argv[first], "--targets") == 0;
         with_wineserver = with_wineserver || std::strcmp(argv[first], "--with-wineserver") == 0;
+        if (std::strncmp(argv[first], "--x-server=", 11) == 0)
+            x_server = static_cast<pid_t>(std::atol(argv[first] + 11));
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: %s NAME [--targets] [--with-wineserver] PROGRAM [ARGUMENTS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s NAME [--targets] [--with-wineserver] [--x-server=PID] PROGRAM [ARGUMENTS...]\n",
+                     argv[0]);
         return 2;
     }
     const std::string name = argv[1];
@@ -122,7 +129,7 @@ int main(int argc, char** argv)
 
     // The first seconds settle; then 20 seconds of play are measured.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const pid_t server = with_wineserver ? WineServer() : 0;
+    const pid_t server = with_wineserver ? WineServer() : x_server;
     const double server_before = server != 0 ? CpuSeconds(server) : 0;
     const double cpu_before = CpuSeconds(pid);
     const long switches_before = ContextSwitches(pid);
@@ -144,10 +151,10 @@ int main(int argc, char** argv)
     bench::PrintFigure(name + ", CPU over 20 s", bench::Format("%.2f %% of a core", cpu_percent),
                        targets ? "< 3 %" : "", !targets || cpu_percent < 3);
     if (server != 0) {
-        bench::PrintFigure(name + ", its Wine server's CPU", bench::Format("%.2f %% of a core", server_percent), "",
-                           true);
+        bench::PrintFigure(name + (with_wineserver ? ", its Wine server's CPU" : ", its X server's CPU"),
+                           bench::Format("%.2f %% of a core", server_percent), "", true);
     }
     bench::PrintFigure(name + ", main thread switched out", bench::Format("%.0f /s", switches_per_second), "",
                        true);
-    std::printf("%s-figures %.3f %.3f %.3f\n", name.c_str(), first_paint_ms, rss, cpu_percent);
+    std::printf("%s-figures %.3f %.3f %.3f %.3f\n", name.c_str(), first_paint_ms, rss, cpu_percent, server_percent);
 }

@@ -81,7 +81,9 @@ public:
     void Present(const detail::Pixels& picture, const port::Changes& changes) override
     {
         if (x11_ != nullptr) {
-            if (isVisible())
+            // Until the window system first asks for the board, what it
+            // would be shown is no more than the expose will show.
+            if (exposed_ && isVisible())
                 Put(picture, changes.fills, changes.parts);
             return;
         }
@@ -128,6 +130,7 @@ protected:
                 asked.push_back({device.left(), device.top(), device.right() + 1, device.bottom() + 1});
         }
         if (x11_ != nullptr) {
+            exposed_ = true;
             Put(picture, {}, asked);
             return;
         }
@@ -244,6 +247,7 @@ private:
     xcb_gcontext_t gc_ = 0;
     Rect frame_;
     std::optional<QPoint> origin_;
+    bool exposed_ = false;
     std::vector<std::uint32_t> rows_;
     std::vector<std::pair<std::uint32_t, std::vector<xcb_rectangle_t>>> by_colour_;
 };

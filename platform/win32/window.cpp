@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -248,7 +247,9 @@ class Grid final : public port::Grid, public SystemWindow {
 public:
     Grid(platform::StringGrid& grid, FormWindow& form) : port::Grid(grid)
     {
-        Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, L"", form.Handle(), 0, 0, 0, 0);
+        // A device context of its own, kept: presenting at each tick takes
+        // it without asking the system for one.
+        Create(L"tela.StringGrid", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, L"", form.Handle(), 0, 0, 0, 0, CS_OWNDC);
         // The board takes typed characters as the keys type them: no input
         // method (a Chinese, Japanese or Korean one turned on) composes them
         // first, so A and D steer whatever the player's keyboard setting.
@@ -267,15 +268,22 @@ public:
         if (!IsWindowVisible(Handle()))
             return;  // an expose will show it
         const HDC dc = GetDC(Handle());
-        std::map<std::uint32_t, std::vector<const port::Fill*>> by_colour;
-        for (const port::Fill& fill : changes.fills)
-            by_colour[fill.colour].push_back(&fill);
-        for (const auto& [colour, fills] : by_colour) {
+        // Each colour's fills as one region, filled in one call.
+        for (auto& [colour, rects] : by_colour_)
+            rects.clear();
+        for (const port::Fill& fill : changes.fills) {
+            auto same = std::find_if(by_colour_.begin(), by_colour_.end(),
+                                     [&](const auto& entry) { return entry.first == fill.colour; });
+            if (same == by_colour_.end())
+                same = by_colour_.insert(by_colour_.end(), {fill.colour, {}});
+            same->second.push_back({fill.x, fill.y, fill.x + fill.width, fill.y + fill.height});
+        }
+        for (const auto& [colour, rects] : by_colour_) {
+            if (rects.empty())
+                continue;
+            const OwnedRegion region(Made(RegionOf(rects)));
             const OwnedBrush brush(Made(CreateSolidBrush(ToColorRef(colour))));
-            for (const port::Fill* fill : fills) {
-                const RECT rect{fill->x, fill->y, fill->x + fill->width, fill->y + fill->height};
-                FillRect(dc, &rect, brush.get());
-            }
+            FillRgn(dc, region.get(), brush.get());
         }
         Put(dc, picture, changes.parts);
         ReleaseDC(Handle(), dc);
@@ -346,6 +354,23 @@ protected:
     }
 
 private:
+    // The rectangles as one region of the system's.
+    static HRGN RegionOf(const std::vector<RECT>& rects)
+    {
+        std::vector<char> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+        auto* region = reinterpret_cast<RGNDATA*>(data.data());
+        region->rdh.dwSize = sizeof(RGNDATAHEADER);
+        region->rdh.iType = RDH_RECTANGLES;
+        region->rdh.nCount = static_cast<DWORD>(rects.size());
+        region->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+        RECT bounds = rects.front();
+        for (const RECT& rect : rects)
+            UnionRect(&bounds, &bounds, &rect);
+        region->rdh.rcBound = bounds;
+        std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(region->Buffer));
+        return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region);
+    }
+
     // Straight from the picture to the window: each part's rows, as a
     // picture of their own that starts at its top row.
     static void Put(HDC dc, const detail::Pixels& picture, const std::vector<Rect>& parts)
@@ -360,6 +385,8 @@ private:
                               picture.Line(part.Top), &rows, DIB_RGB_COLORS);
         }
     }
+
+    std::vector<std::pair<std::uint32_t, std::vector<RECT>>> by_colour_;
 };
 
 std::unique_ptr<port::Label> FormWindow::MakeLabel(platform::Label& label)

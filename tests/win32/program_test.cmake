@@ -38,7 +38,8 @@ set(functions_of_1607
   CloseHandle CombineRgn CreateCompatibleDC CreateDIBSection CreateEventA CreateEventW CreateFontIndirectW
   CreateMutexW CreateRectRgn CreateSemaphoreA CreateSolidBrush CreateWaitableTimerExW CreateWindowExW
   DefWindowProcW DeleteCriticalSection DeleteDC DeleteObject DestroyWindow DispatchMessageW DuplicateHandle
-  EndPaint EnterCriticalSection EnumFontFamiliesExW EqualRect ExtTextOutW FileTimeToSystemTime FillRect
+  EndPaint EnterCriticalSection EnumFontFamiliesExW EqualRect ExtCreateRegion ExtTextOutW FileTimeToSystemTime FillRect
+  FillRgn
   FormatMessageA FormatMessageW GdiFlush GetActiveWindow GetClientRect GetCurrentObject GetCurrentProcess
   GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetDC GetDpiForWindow GetFocus GetHandleInformation
   GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetObjectType GetProcAddress
@@ -56,7 +57,7 @@ set(functions_of_1607
   SetProcessAffinityMask SetPropW SetSystemTime SetTextColor SetThreadContext SetThreadPriority
   SetUnhandledExceptionFilter SetWaitableTimer SetWindowLongPtrW SetWindowPos SetWindowTextW ShowWindow Sleep
   SuspendThread TextOutW timeBeginPeriod timeEndPeriod TlsAlloc TlsGetValue TlsSetValue TranslateMessage
-  TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject
+  TryEnterCriticalSection UnionRect VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject
   WideCharToMultiByte
 )
 string(REPLACE "\n" ";" lines "${headers}")
