@@ -124,11 +124,15 @@ void ScoreTick(benchmark::State& state)
 }
 BENCHMARK(ScoreTick)->UseManualTime();
 
+// The whole board painted and put on the screen again, as a change of its
+// colour asks.
 void FullRepaint(benchmark::State& state)
 {
-    QWidget* board = Widget("mat");
-    for (auto _ : state)
-        board->repaint();
+    Game& g = *the_game;
+    for (auto _ : state) {
+        g.window->mat.SetColor(platform::clSilver);
+        Game::Paint();
+    }
 }
 BENCHMARK(FullRepaint);
 

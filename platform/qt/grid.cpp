@@ -197,7 +197,11 @@ private:
         const Rect cover = port::LayoutCover(
             {part.Left - origin.x(), part.Top - origin.y(), part.Right - origin.x(), part.Bottom - origin.y()},
             devicePixelRatioF());
-        return QRect(cover.Left - 1, cover.Top - 1, cover.Right - cover.Left + 2, cover.Bottom - cover.Top + 2);
+        // Where Qt's pixels are not the screen's, its rounding may put a
+        // screen's pixel in the next of its own: one more all round.
+        const int more = devicePixelRatioF() == 1.0 ? 0 : 1;
+        return QRect(cover.Left - more, cover.Top - more, cover.Right - cover.Left + 2 * more,
+                     cover.Bottom - cover.Top + 2 * more);
     }
 
     // Straight to the grid's own X window: the fills colour by colour, one
