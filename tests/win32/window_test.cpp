@@ -74,6 +74,50 @@ TEST_F(WindowTest, BoardHasASunkenEdgeAroundItsCells)
     EXPECT_EQ(picture.At(100, 17 + 534), look(COLOR_BTNHIGHLIGHT));
 }
 
+// The desktop's colours changed during play (a dark scheme chosen, say):
+// the window's face, its labels' text and the board's edge take the new
+// ones; the board's cells keep their silver.
+TEST_F(WindowTest, FollowsTheDesktopsColoursWhenTheyChange)
+{
+    window->Show();
+    const int elements[] = {COLOR_BTNFACE, COLOR_WINDOWTEXT, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW,
+                            COLOR_3DLIGHT};
+    const COLORREF dark[] = {RGB(0x30, 0x30, 0x30), RGB(0xf0, 0xe0, 0xd0), RGB(0x10, 0x20, 0x30),
+                             RGB(0x50, 0x60, 0x70), RGB(0x08, 0x08, 0x08), RGB(0x40, 0x40, 0x48)};
+    COLORREF before[std::size(elements)];
+    for (std::size_t i = 0; i < std::size(elements); ++i)
+        before[i] = GetSysColor(elements[i]);
+    // The system tells every window of the change.
+    SetSysColors(static_cast<int>(std::size(elements)), elements, dark);
+    tests::RunFor(50);
+    const tests::Picture picture = tests::Grab(*window);
+    SetSysColors(static_cast<int>(std::size(elements)), elements, before);
+    tests::RunFor(50);
+
+    const auto pixel = [](COLORREF colour) { return platform::win32::FromColorRef(colour); };
+    EXPECT_EQ(picture.At(58, 100), pixel(dark[2]));
+    EXPECT_EQ(picture.At(59, 100), pixel(dark[4]));
+    EXPECT_EQ(picture.At(100, 17), pixel(dark[2]));
+    EXPECT_EQ(picture.At(58 + 262, 100), pixel(dark[3]));
+    EXPECT_EQ(picture.At(58 + 261, 100), pixel(dark[5]));
+    EXPECT_EQ(picture.At(100, 17 + 534), pixel(dark[3]));
+    EXPECT_EQ(picture.At(2, 2), pixel(dark[0]));
+    EXPECT_EQ(picture.At(370, 550), pixel(dark[0]));
+    int text_pixels = 0;
+    for (const platform::Component* label : {static_cast<const platform::Component*>(&window->Label2),
+                                             static_cast<const platform::Component*>(&window->lbl_score)}) {
+        RECT place;
+        GetWindowRect(HandleOf(*label), &place);
+        MapWindowPoints(nullptr, HandleOf(*window), reinterpret_cast<POINT*>(&place), 2);
+        for (int y = place.top; y < place.bottom; ++y) {
+            for (int x = place.left; x < place.right; ++x)
+                text_pixels += picture.At(x, y) == pixel(dark[1]);
+        }
+    }
+    EXPECT_GT(text_pixels, 20) << "the labels' text is not in the new text colour";
+    EXPECT_EQ(picture.At(62, 21), 0xffc0c0c0u) << "the board keeps its silver";
+}
+
 TEST_F(WindowTest, BoardHasTheKeyboardFocusWhenTheWindowIsActiveAndAgainAfterItComesBack)
 {
     window->Show();
