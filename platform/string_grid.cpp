@@ -158,18 +158,12 @@ void StringGrid::RepaintChanged()
 const detail::Pixels& StringGrid::PaintedWhole()
 {
     const detail::GridGeometry geometry = GeometryAt(Density());
-    if (whole_waiting_ || !(painter_->Geometry() == geometry)) {
+    const bool whole = whole_waiting_ || !(painter_->Geometry() == geometry);
+    if (whole)
         painter_->PaintWhole(geometry);
-    } else if (!waiting_.empty()) {
-        // The changed cells, each once, in the grid's order.
-        std::sort(waiting_.begin(), waiting_.end());
-        port::Changes ignored;
-        painter_->PaintCells(waiting_, ignored);
-    }
     whole_waiting_ = false;
-    for (const std::size_t index : waiting_)
-        is_waiting_[index] = false;
-    waiting_.clear();
+    port::Changes ignored;
+    TakeWaiting(whole ? nullptr : &ignored);
     return painter_->Picture();
 }
 
@@ -184,13 +178,21 @@ void StringGrid::PresentChanges()
     }
     if (waiting_.empty())
         return;
-    std::sort(waiting_.begin(), waiting_.end());
     port::Changes changes;
-    painter_->PaintCells(waiting_, changes);
+    TakeWaiting(&changes);
+    port_->Present(painter_->Picture(), changes);
+}
+
+void StringGrid::TakeWaiting(port::Changes* changes)
+{
+    if (changes != nullptr) {
+        // Each once, in the grid's order.
+        std::sort(waiting_.begin(), waiting_.end());
+        painter_->PaintCells(waiting_, *changes);
+    }
     for (const std::size_t index : waiting_)
         is_waiting_[index] = false;
     waiting_.clear();
-    port_->Present(painter_->Picture(), changes);
 }
 
 namespace port {

@@ -29,6 +29,7 @@ void RepaintChangedCells();
 
 namespace port {
 class Grid;
+struct Changes;
 namespace report {
 void FrameDue(Grid& grid);
 const detail::Pixels& Exposed(Grid& grid);
@@ -158,6 +159,10 @@ private:
     // only, and the whole picture given to the toolkit.
     void PresentChanges();
     const detail::Pixels& PaintedWhole();
+    // The cells waiting are painted, and what they changed added to
+    // `changes`; with none, they were painted with the whole grid and are
+    // only no longer waiting.
+    void TakeWaiting(port::Changes* changes);
 
     friend void port::report::FrameDue(port::Grid& grid);
     friend const detail::Pixels& port::report::Exposed(port::Grid& grid);
