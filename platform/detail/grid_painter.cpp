@@ -88,12 +88,16 @@ void GridPainter::PaintCells(const std::vector<std::size_t>& cells, port::Change
             changes.parts.push_back({x, y, x + width, y + height});
             continue;
         }
+        auto same = std::find_if(changes.fills.begin(), changes.fills.end(),
+                                 [colour](const port::Fills& fills) { return fills.colour == colour; });
+        if (same == changes.fills.end())
+            same = changes.fills.insert(same, {colour, {}});
         // The same colour as the cell just before it in the row: one fill.
-        port::Fill* last = changes.fills.empty() ? nullptr : &changes.fills.back();
-        if (last != nullptr && last->colour == colour && last->y == y && last->x + last->width == x)
-            last->width += width;
+        std::vector<Rect>& rects = same->rects;
+        if (!rects.empty() && rects.back().Top == y && rects.back().Right == x)
+            rects.back().Right += width;
         else
-            changes.fills.push_back({x, y, width, height, colour});
+            rects.push_back({x, y, x + width, y + height});
     }
 }
 

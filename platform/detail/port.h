@@ -179,23 +179,18 @@ public:
     virtual void DensityChanged() {}
 };
 
-// A rectangle of one colour, in the screen's pixels of a control's picture.
-// Five numbers, as the browser's page reads them.
-struct Fill {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+// Rectangles of one colour, in the screen's pixels of a control's picture.
+struct Fills {
     std::uint32_t colour = 0;  // 0xffRRGGBB
+    std::vector<Rect> rects;
 };
-static_assert(sizeof(Fill) == 5 * sizeof(int), "a fill is five numbers");
 
 // What changed on a control's picture since it was last presented: the
-// parts of one colour as fills, the rest as rectangles of the picture.
+// parts of one colour as fills, a colour at a time (a board has few, each
+// set once), and the rest as rectangles of the picture.
 struct Changes {
-    std::vector<Fill> fills;
+    std::vector<Fills> fills;
     std::vector<Rect> parts;
-    bool Empty() const { return fills.empty() && parts.empty(); }
 };
 
 // The grid's control: a surface of the screen's pixels where the core puts

@@ -88,8 +88,10 @@ public:
             return;
         }
         QRegion region;
-        for (const port::Fill& fill : changes.fills)
-            region += LayoutRegion({fill.x, fill.y, fill.x + fill.width, fill.y + fill.height});
+        for (const port::Fills& fills : changes.fills) {
+            for (const Rect& rect : fills.rects)
+                region += LayoutRegion(rect);
+        }
         for (const Rect& part : changes.parts)
             region += LayoutRegion(part);
         update(region);
@@ -206,7 +208,8 @@ private:
 
     // Straight to the grid's own X window: the fills colour by colour, one
     // request each, then each part of the picture as one image.
-    void Put(const detail::Pixels& picture, const std::vector<port::Fill>& fills, const std::vector<Rect>& parts)
+    void Put(const detail::Pixels& picture, const std::vector<port::Fills>& fills_by_colour,
+             const std::vector<Rect>& parts)
     {
         const auto window = static_cast<xcb_window_t>(winId());
         if (gc_ == 0) {
@@ -214,24 +217,15 @@ private:
             xcb_create_gc(x11_, gc_, window, 0, nullptr);
         }
         const QPoint origin = Origin();
-        // A board has a few colours: each keeps its list from one tick to
-        // the next.
-        for (auto& [colour, rectangles] : by_colour_)
-            rectangles.clear();
-        for (const port::Fill& fill : fills) {
-            auto same = std::find_if(by_colour_.begin(), by_colour_.end(),
-                                     [&](const auto& entry) { return entry.first == fill.colour; });
-            if (same == by_colour_.end())
-                same = by_colour_.insert(by_colour_.end(), {fill.colour, {}});
-            same->second.push_back({static_cast<int16_t>(fill.x - origin.x()), static_cast<int16_t>(fill.y - origin.y()),
-                                    static_cast<uint16_t>(fill.width), static_cast<uint16_t>(fill.height)});
-        }
-        for (const auto& [colour, rectangles] : by_colour_) {
-            if (rectangles.empty())
-                continue;
-            const std::uint32_t pixel = colour & 0xffffffu;
+        for (const port::Fills& fills : fills_by_colour) {
+            rectangles_.clear();
+            for (const Rect& rect : fills.rects)
+                rectangles_.push_back({static_cast<int16_t>(rect.Left - origin.x()), static_cast<int16_t>(rect.Top - origin.y()),
+                                       static_cast<uint16_t>(rect.Right - rect.Left),
+                                       static_cast<uint16_t>(rect.Bottom - rect.Top)});
+            const std::uint32_t pixel = fills.colour & 0xffffffu;
             xcb_change_gc(x11_, gc_, XCB_GC_FOREGROUND, &pixel);
-            xcb_poly_fill_rectangle(x11_, window, gc_, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+            xcb_poly_fill_rectangle(x11_, window, gc_, static_cast<uint32_t>(rectangles_.size()), rectangles_.data());
         }
         for (const Rect& part : parts) {
             const int width = part.Right - part.Left;
@@ -253,7 +247,7 @@ private:
     std::optional<QPoint> origin_;
     bool exposed_ = false;
     std::vector<std::uint32_t> rows_;
-    std::vector<std::pair<std::uint32_t, std::vector<xcb_rectangle_t>>> by_colour_;
+    std::vector<xcb_rectangle_t> rectangles_;
 };
 
 } // namespace

@@ -70,8 +70,8 @@ EM_JS(void, tela_page_put_parts, (int grid, const uint32_t* picture, int width, 
     telaPage.putParts(telaPage.get(grid), HEAPU8, picture, width, height, HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count));
 });
 
-EM_JS(void, tela_page_fill_parts, (int grid, const int* fills, int count), {
-    telaPage.fillParts(telaPage.get(grid), HEAP32.subarray(fills >> 2, (fills >> 2) + 5 * count));
+EM_JS(void, tela_page_fill_parts, (int grid, uint32_t colour, const platform::Rect* rects, int count), {
+    telaPage.fillParts(telaPage.get(grid), colour, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
 });
 
 EM_JS(void, tela_page_ask_for_frame, (), { telaPage.askForFrame(); });

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/component.h"
+
 extern "C" {
 
 // ---- The program asks the page ----
@@ -43,9 +45,9 @@ void tela_page_size_canvas(int grid, int width, int height, double density);
 // bytes R, G, B, A each) on it: `count` parts, each four numbers (left,
 // top, width, height) of `parts`.
 void tela_page_put_parts(int grid, const std::uint32_t* picture, int width, int height, const int* parts, int count);
-// Fills rectangles of the canvas: `count` of them, each five numbers of
-// `fills` (left, top, width, height, and the colour, 0xffRRGGBB).
-void tela_page_fill_parts(int grid, const int* fills, int count);
+// Fills rectangles of the canvas in one colour, 0xffRRGGBB: `count` of
+// them, each four numbers of `rects` (left, top, right, bottom).
+void tela_page_fill_parts(int grid, std::uint32_t colour, const platform::Rect* rects, int count);
 // Calls tela_web_frame before the browser's next frame.
 void tela_page_ask_for_frame();
 // Draws `text` into `rgba` (width × height, the bytes R, G, B, A), its top

@@ -67,14 +67,14 @@ public:
     // the changes go on the canvas then, however many ticks came since.
     void ChangesWaiting() override { tela_page_ask_for_frame(); }
 
-    // A fill for each run of one colour, the browser's cheapest way to
+    // A fill for each run of one colour, a colour at a time, the browser's cheapest way to
     // paint, and as cheap at any density; the other parts as pixels, from
     // the canvas's own picture kept in the program's memory in the canvas's
     // order of bytes. One call to the page for each kind.
     void Present(const detail::Pixels& picture, const port::Changes& changes) override
     {
-        if (!changes.fills.empty())
-            tela_page_fill_parts(element_, &changes.fills.front().x, static_cast<int>(changes.fills.size()));
+        for (const port::Fills& fills : changes.fills)
+            tela_page_fill_parts(element_, fills.colour, fills.rects.data(), static_cast<int>(fills.rects.size()));
         if (changes.parts.empty())
             return;
         const std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);

@@ -269,20 +269,9 @@ public:
             return;  // an expose will show it
         const HDC dc = GetDC(Handle());
         // Each colour's fills as one region, filled in one call.
-        for (auto& [colour, rects] : by_colour_)
-            rects.clear();
-        for (const port::Fill& fill : changes.fills) {
-            auto same = std::find_if(by_colour_.begin(), by_colour_.end(),
-                                     [&](const auto& entry) { return entry.first == fill.colour; });
-            if (same == by_colour_.end())
-                same = by_colour_.insert(by_colour_.end(), {fill.colour, {}});
-            same->second.push_back({fill.x, fill.y, fill.x + fill.width, fill.y + fill.height});
-        }
-        for (const auto& [colour, rects] : by_colour_) {
-            if (rects.empty())
-                continue;
-            const OwnedRegion region(Made(RegionOf(rects)));
-            const OwnedBrush brush(Made(CreateSolidBrush(ToColorRef(colour))));
+        for (const port::Fills& fills : changes.fills) {
+            const OwnedRegion region(Made(RegionOf(fills.rects)));
+            const OwnedBrush brush(Made(CreateSolidBrush(ToColorRef(fills.colour))));
             FillRgn(dc, region.get(), brush.get());
         }
         Put(dc, picture, changes.parts);
@@ -355,7 +344,7 @@ protected:
 
 private:
     // The rectangles as one region of the system's.
-    static HRGN RegionOf(const std::vector<RECT>& rects)
+    static HRGN RegionOf(const std::vector<Rect>& rects)
     {
         std::vector<char> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
         auto* region = reinterpret_cast<RGNDATA*>(data.data());
@@ -363,11 +352,13 @@ private:
         region->rdh.iType = RDH_RECTANGLES;
         region->rdh.nCount = static_cast<DWORD>(rects.size());
         region->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-        RECT bounds = rects.front();
-        for (const RECT& rect : rects)
-            UnionRect(&bounds, &bounds, &rect);
+        RECT bounds{};
+        auto* out = reinterpret_cast<RECT*>(region->Buffer);
+        for (const Rect& rect : rects) {
+            *out = {rect.Left, rect.Top, rect.Right, rect.Bottom};
+            UnionRect(&bounds, &bounds, out++);
+        }
         region->rdh.rcBound = bounds;
-        std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(region->Buffer));
         return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region);
     }
 
@@ -385,8 +376,6 @@ private:
                               picture.Line(part.Top), &rows, DIB_RGB_COLORS);
         }
     }
-
-    std::vector<std::pair<std::uint32_t, std::vector<RECT>>> by_colour_;
 };
 
 std::unique_ptr<port::Label> FormWindow::MakeLabel(platform::Label& label)

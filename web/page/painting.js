@@ -1,10 +1,6 @@
 // Painting: what changed on a board goes on its canvas once per frame of
 // the screen, fills of one colour and parts of the program's picture; and
 // text drawn for the program into pixels.
-  // Rectangles are filled colour by colour where they have no more colours
-  // than this.
-  const kFewColours = 8;
-
   Object.assign(telaPage, {
     // Puts parts of the canvas's picture, in the program's memory, on the
     // canvas. The picture is seen through one image, made anew only when the
@@ -20,31 +16,13 @@
         element.context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
     },
 
-    // Fills rectangles of one colour each, five numbers a rectangle (left,
-    // top, width, height, 0xffRRGGBB): colour by colour, each set once, where
-    // there are few (a board has three).
-    colourPasses: [],
-    fillParts(element, fills) {
+    // Fills rectangles in one colour (0xffRRGGBB), four numbers a
+    // rectangle: left, top, right, bottom.
+    fillParts(element, colour, rects) {
       const context = element.context;
-      const colours = this.colourPasses;
-      colours.length = 0;
-      for (let i = 4; i < fills.length && colours.length <= kFewColours; i += 5) {
-        if (!colours.includes(fills[i])) colours.push(fills[i]);
-      }
-      // The fills of one colour, or of all (null) in the order they came.
-      const fillOf = colour => {
-        let set = null;
-        for (let i = 0; i < fills.length; i += 5) {
-          if (colour !== null && fills[i + 4] !== colour) continue;
-          if (fills[i + 4] !== set) {
-            set = fills[i + 4];
-            context.fillStyle = `#${(set & 0xffffff).toString(16).padStart(6, "0")}`;
-          }
-          context.fillRect(fills[i], fills[i + 1], fills[i + 2], fills[i + 3]);
-        }
-      };
-      if (colours.length > kFewColours) fillOf(null);
-      else for (const colour of colours) fillOf(colour);
+      context.fillStyle = `#${(colour & 0xffffff).toString(16).padStart(6, "0")}`;
+      for (let i = 0; i < rects.length; i += 4)
+        context.fillRect(rects[i], rects[i + 1], rects[i + 2] - rects[i], rects[i + 3] - rects[i + 1]);
     },
 
     // The program paints what changed once before each of the browser's
