@@ -65,7 +65,7 @@ bool EventLoop::ProcessWaiting()
         DispatchMessageW(&message);
     }
     if (std::exchange(woken_, false) || WaitForSingleObject(wake_.get(), 0) == WAIT_OBJECT_0)
-        timers_due_();
+        Reached();
     return true;
 }
 
@@ -78,17 +78,34 @@ void EventLoop::Wait()
 
 void EventLoop::WakeAt(port::Deadline deadline)
 {
+    if (deadline == armed_)
+        return;  // the timer comes to it by itself
+    armed_ = deadline;
+    period_ = 0;
     if (deadline == port::kNoDeadline) {
         CancelWaitableTimer(wake_.get());
         return;
     }
+    // A deadline a whole number of milliseconds after the one just reached
+    // is taken as a period: the timer keeps it by itself from then on, and
+    // a steady tick asks nothing more of the system.
+    if (reached_ != port::kNoDeadline && deadline > reached_ && (deadline - reached_) % 1'000'000 == 0 &&
+        deadline - reached_ <= 1'000'000'000)
+        period_ = deadline - reached_;
     // A time from now, in units of 100 ns, rounded up so as never to wake
     // before the deadline; one that has passed wakes at once.
     const std::uint64_t now = MonotonicNanoseconds();
     const std::uint64_t wait = deadline > now ? (deadline - now + 99) / 100 : 1;
     LARGE_INTEGER due;
     due.QuadPart = -static_cast<LONGLONG>(wait);
-    SetWaitableTimer(wake_.get(), &due, 0, nullptr, nullptr, FALSE);
+    SetWaitableTimer(wake_.get(), &due, static_cast<LONG>(period_ / 1'000'000), nullptr, nullptr, FALSE);
+}
+
+void EventLoop::Reached()
+{
+    reached_ = armed_;
+    armed_ = period_ != 0 ? armed_ + period_ : port::kNoDeadline;
+    timers_due_();
 }
 
 void EventLoop::SystemLoopBegins()
@@ -125,7 +142,7 @@ LRESULT EventLoop::Messages::HandleMessage(UINT message, WPARAM w, LPARAM l)
     case kTimersDue:
         // Another deadline that comes meanwhile is posted again.
         loop_.posted_ = false;
-        loop_.timers_due_();
+        loop_.Reached();
         return 0;
     default:
         return SystemWindow::HandleMessage(message, w, l);

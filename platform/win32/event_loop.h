@@ -56,6 +56,8 @@ private:
         EventLoop& loop_;
     };
 
+    // The timer has come to the deadline it was set for.
+    void Reached();
     void WatchWhileTheSystemLoops();
 
     Messages messages_{*this};
@@ -66,6 +68,11 @@ private:
     OwnedHandle wake_;
     bool coarse_ = false;  // the system's clock tick made a millisecond instead
     bool woken_ = false;   // the loop's wait was woken by the deadline
+    // What the timer is set for next (its period after it, where it has
+    // one), and the deadline it came to last.
+    port::Deadline armed_ = port::kNoDeadline;
+    std::uint64_t period_ = 0;
+    port::Deadline reached_ = port::kNoDeadline;
 
     // The thread's side: it only ever posts that the deadline has come; what
     // is due is the loop's to work out.
