@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    tests::LimitEachTestsTime();
     tests::PrepareToolkit();
     platform::Application application(argv[0]);
     tests::application = &application;

@@ -45,6 +45,7 @@ TEST(Soak, FiveMinutesAtTenMillisecondTicksMemoryStopsGrowingAndNoHandlerFails)
     constexpr int kWarmUpSeconds = 20;
     const int seconds = SecondsToRun();
     ASSERT_GT(seconds, kWarmUpSeconds);
+    tests::AllowSeconds(seconds + 120);
 
     TrafficBesideTheCar traffic;
     platform::RandomSource& previous = platform::UseRandomSource(traffic);

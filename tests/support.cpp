@@ -1,12 +1,94 @@
 #include "tests/support.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tests/toolkit.h"
 
 namespace tests {
 
 platform::Application* application = nullptr;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The test that runs and when its time is up: set by the test's thread,
+// watched by another.
+std::mutex watched;
+std::string running_test;
+Clock::time_point time_up = Clock::time_point::max();
+
+#ifndef __EMSCRIPTEN__
+class TimeLimit final : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        watch_ = std::thread([this] { Watch(); });
+    }
+
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        const std::lock_guard lock(watched);
+        running_test = std::string(test.test_suite_name()) + "." + test.name();
+        time_up = Clock::now() + std::chrono::minutes(3);
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const std::lock_guard lock(watched);
+        time_up = Clock::time_point::max();
+    }
+
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        {
+            const std::lock_guard lock(watched);
+            ended_ = true;
+        }
+        woken_.notify_one();
+        watch_.join();
+    }
+
+    void Watch()
+    {
+        std::unique_lock lock(watched);
+        while (!ended_) {
+            if (Clock::now() > time_up) {
+                std::printf("[  TIMEOUT ] %s is still running past its time limit\n", running_test.c_str());
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+            woken_.wait_for(lock, std::chrono::milliseconds(250));
+        }
+    }
+
+    std::thread watch_;
+    std::condition_variable woken_;
+    bool ended_ = false;  // guarded by `watched`
+};
+#endif
+
+} // namespace
+
+void LimitEachTestsTime()
+{
+#ifndef __EMSCRIPTEN__
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TimeLimit);
+#endif
+}
+
+void AllowSeconds(int seconds)
+{
+    const std::lock_guard lock(watched);
+    time_up = Clock::now() + std::chrono::seconds(seconds);
+}
 
 bool RunUntil(const std::function<bool()>& done, int timeout_ms)
 {

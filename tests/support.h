@@ -16,6 +16,14 @@ namespace tests {
 
 extern platform::Application* application;
 
+// Gives every test of the run a time limit of its own: one still running
+// past it is named as failed and the run ends there, rather than at the
+// runner's limit for the whole process. The page's runner has a limit of
+// its own and no threads, so there this does nothing.
+void LimitEachTestsTime();
+// This test may run for `seconds` from now (the limit is three minutes).
+void AllowSeconds(int seconds);
+
 // Lets the event loop run until `done` holds or `timeout_ms` has passed;
 // says whether it holds.
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
