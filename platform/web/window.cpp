@@ -67,10 +67,10 @@ public:
     // the changes go on the canvas then, however many ticks came since.
     void ChangesWaiting() override { tela_page_ask_for_frame(); }
 
-    // A fill for each run of one colour, a colour at a time, the browser's cheapest way to
-    // paint, and as cheap at any density; the other parts as pixels, from
-    // the canvas's own picture kept in the program's memory in the canvas's
-    // order of bytes. One call to the page for each kind.
+    // A fill for each run of one colour, the browser's cheapest way to
+    // paint, and as cheap at any density: one call to the page a colour.
+    // The other parts as pixels, in one call, from the canvas's own picture
+    // kept in the program's memory in the canvas's order of bytes.
     void Present(const detail::Pixels& picture, const port::Changes& changes) override
     {
         for (const port::Fills& fills : changes.fills)
