@@ -1,5 +1,13 @@
 // A form's window as a Qt widget, with its labels: its frame and buttons,
 // its face, and what it reports (a close, a new screen's density).
+//
+// A window without a maximise button says so to the desktop in Motif's
+// hints, which icewm, xfwm4 and mutter on X11 honour; openbox and fluxbox
+// offer maximise all the same, and Wayland has no such hint at all. What
+// every desktop honours is a window whose least and greatest sizes are its
+// size: on Wayland the window is held at its size from the start, on X11 as
+// soon as the window manager lists maximise among the window's allowed
+// actions. Resizing showed no more than the window's face.
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,6 +17,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/qt/toolkit.h"
@@ -54,6 +64,28 @@ public:
         show();
     }
 
+    // The client area, in Qt's pixels; held at it where maximise is not to
+    // be had.
+    void SetArea(QSize area)
+    {
+        if (held_)
+            setFixedSize(area);
+        else
+            resize(area);
+    }
+
+    void SetMaximisable(bool maximisable)
+    {
+        maximisable_ = maximisable;
+        if (!maximisable && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            Hold();
+        else if (maximisable && held_) {
+            held_ = false;
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
@@ -68,9 +100,69 @@ protected:
         return QWidget::event(event);
     }
 
+    // The X11 window manager lists what it lets the player do with the
+    // window in a property of the window's, and says when that changes.
+    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override
+    {
+        if (!maximisable_ && !held_ && type == "xcb_generic_event_t") {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == Atom("_NET_WM_ALLOWED_ACTIONS") &&
+                MaximiseAllowed())
+                Hold();
+        }
+        return QWidget::nativeEvent(type, message, result);
+    }
+
 private:
+    void Hold()
+    {
+        held_ = true;
+        setFixedSize(size());
+    }
+
+    static xcb_connection_t* X11()
+    {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 != nullptr ? x11->connection() : nullptr;
+    }
+
+    static xcb_atom_t Atom(const char* name)
+    {
+        xcb_connection_t* x11 = X11();
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(x11, xcb_intern_atom(x11, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                                  nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    bool MaximiseAllowed() const
+    {
+        xcb_connection_t* x11 = X11();
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            x11,
+            xcb_get_property(x11, 0, static_cast<xcb_window_t>(winId()), Atom("_NET_WM_ALLOWED_ACTIONS"),
+                             XCB_ATOM_ATOM, 0, 64),
+            nullptr);
+        if (reply == nullptr)
+            return false;
+        const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+        const xcb_atom_t across = Atom("_NET_WM_ACTION_MAXIMIZE_HORZ");
+        const xcb_atom_t down = Atom("_NET_WM_ACTION_MAXIMIZE_VERT");
+        bool allowed = false;
+        for (int i = 0; i < count; ++i)
+            allowed = allowed || actions[i] == across || actions[i] == down;
+        std::free(reply);
+        return allowed;
+    }
+
     port::Window& window_;
     QColor face_;
+    bool maximisable_ = true;
+    bool held_ = false;  // at its size, where the desktop would maximise it
 };
 
 class Label final : public port::Label {
@@ -127,7 +219,7 @@ public:
 
     void SetClientArea(int width, int height) override
     {
-        widget_.resize(port::LayoutLength(width, Density()), port::LayoutLength(height, Density()));
+        widget_.SetArea({port::LayoutLength(width, Density()), port::LayoutLength(height, Density())});
     }
 
     void SetBorderIcons(BorderIcons icons) override
@@ -142,6 +234,7 @@ public:
         // Qt takes a window off the screen to change its flags; it goes back.
         const bool visible = widget_.isVisible();
         widget_.setWindowFlags(flags);
+        widget_.SetMaximisable(icons.Maximize);
         if (visible)
             widget_.show();
     }

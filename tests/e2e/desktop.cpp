@@ -318,6 +318,8 @@ QRect Desktop::FrameRect(const QString& window) const
                            numbers.captured(4).toInt());
 }
 
+void Desktop::EndWindowManager() { End(*window_manager_); }
+
 void Desktop::TypeInto(const QString& window, const QString& text) const
 {
     Run("xdotool", {"windowactivate", "--sync", window});

@@ -113,6 +113,10 @@ public:
     void TypeInto(const QString& window, const QString& text) const override;
     void KeysInto(const QString& window, const QStringList& keys) const override;
 
+    // Ends the window manager, as a player replacing it does: the windows
+    // stay, and any size asked for a window is given it as asked.
+    void EndWindowManager();
+
 protected:
     QProcessEnvironment Environment() const override;
     std::function<void()> ChildSetup() const override;

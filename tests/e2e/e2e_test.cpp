@@ -80,14 +80,18 @@ TEST_F(EndToEnd, WhereTheGameHasNotPaintedYetTheWindowShowsItsFace)
     Playing game(desktop, session.GameLaunch());
     const QRgb face = desktop.Screenshot().pixel(game.Client().topLeft() + QPoint(2, 2));
 
+    // A larger size forced on the window (no window manager to hold it at
+    // its own) while the game cannot paint.
     game.Process().Pause();
+    desktop.EndWindowManager();
+    desktop.Run("xdotool", {"windowmove", game.Window(), "0", "0"});
     desktop.Run("xdotool", {"windowsize", game.Window(), "700", "750"});
     QRect client;
     const bool resized =
         e2e::WaitUntil([&] { return (client = desktop.ClientRect(game.Window())).size() == QSize(700, 750); }, 5000);
     const QImage screen = desktop.Screenshot();
     game.Process().Resume();
-    ASSERT_TRUE(resized) << "the window manager did not resize the window";
+    ASSERT_TRUE(resized) << "the window did not take the size forced on it";
 
     // The part of the window the game has never painted: right of and below
     // its layout.

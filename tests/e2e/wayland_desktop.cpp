@@ -19,11 +19,10 @@ namespace {
 // What the compositor's start-up command prints once sway manages windows.
 constexpr char kCompositorReady[] = "sway manages windows";
 
-// The game's window floats at its own size, as on a desktop that stacks its
-// windows; sway would tile it to the whole screen. Its box floats anyway.
-// No X server: the game talks Wayland.
+// sway as it comes, which floats a window at its own size only when that is
+// the one size the window takes, and tiles the others. No X server: the
+// game talks Wayland.
 constexpr char kConfig[] = R"(xwayland disable
-for_window [title="tela"] floating enable
 exec echo %1
 )";
 
@@ -194,5 +193,15 @@ void WaylandDesktop::KeysInto(const QString& window, const QStringList& keys) co
 }
 
 void WaylandDesktop::Close(const QString& window) const { Swaymsg({QString("[con_id=%1]").arg(window), "kill"}); }
+
+bool WaylandDesktop::Floating(const QString& window) const
+{
+    return Container(window)["type"].toString() == "floating_con";
+}
+
+void WaylandDesktop::Tile(const QString& window) const
+{
+    Swaymsg({QString("[con_id=%1]").arg(window), "floating", "disable"});
+}
 
 } // namespace e2e

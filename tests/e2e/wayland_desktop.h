@@ -32,6 +32,11 @@ public:
 
     // Asks the window to close, as sway's "kill" binding does.
     void Close(const QString& window) const;
+    // Whether sway floats the window at a size of its own, as it does a
+    // window whose least and greatest sizes are the same, or tiles it.
+    bool Floating(const QString& window) const;
+    // Puts the window in sway's tiles, at the size of its tile.
+    void Tile(const QString& window) const;
 
 protected:
     QProcessEnvironment Environment() const override;

@@ -60,6 +60,43 @@ TEST(OnWayland, PlayedToTheBoxItSteersAndEndsOnReturnWithZero)
     EXPECT_TRUE(WindowsGone(desktop));
 }
 
+// Wayland has no word for "no maximise": a compositor knows it from a window
+// whose least and greatest sizes are its size. sway floats such a window at
+// that size, where it tiles the others. Put in a tile all the same, as a
+// tiling layout or a kiosk does with every window, the game shows the whole
+// board, wherever in the tile sway puts it, and goes on showing every
+// change.
+TEST(OnWayland, TheCompositorKeepsItsSizeAndATileForcedOnItShowsTheWholeBoardGoingOn)
+{
+    const WaylandDesktop desktop;
+    const Playing game(desktop, OnWayland());
+    EXPECT_EQ(game.Client().size(), QSize(378, 560));
+    EXPECT_TRUE(desktop.Floating(game.Window())) << "sway tiled the game's window, as one of any size";
+
+    desktop.Tile(game.Window());
+    QRect client;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] { return !desktop.Floating(game.Window()) && (client = desktop.ClientRect(game.Window())).width() > 378; },
+        5000))
+        << "sway did not tile the window";
+    Board first;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            first = e2e::ReadBoardFromTheCar(desktop.Screenshot(), client, 8);
+            return first.Count('?') == 0 && first.CarColumn() >= 0;
+        },
+        5000))
+        << "in a tile of " << client.width() << " x " << client.height() << ":\n" << first.Dump();
+    Board later;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            later = e2e::ReadBoardFromTheCar(desktop.Screenshot(), client, 8);
+            return later.Count('?') == 0 && later.rows != first.rows;
+        },
+        5000))
+        << "the board shown did not change:\n" << first.Dump() << "\nthen\n" << later.Dump();
+}
+
 TEST(OnWayland, ClosedByTheCompositorItEndsWithZeroEachOfTwentyTimes)
 {
     const WaylandDesktop desktop;

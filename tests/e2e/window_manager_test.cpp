@@ -1,3 +1,8 @@
+// What the window manager offers a player for the game's window, and what
+// it does when asked: no maximise, and a maximise asked for all the same
+// leaves the window its size; a size it forces (the whole screen) still shows
+// the whole board, going on.
+//
 // Whatever the window manager does to the game, at whatever moment, during
 // play or while the "Game Over" box is open: minimise, restore, resize
 // larger and smaller, move the focus to another program and back, close.
@@ -25,6 +30,7 @@ namespace {
 
 using e2e::Desktop;
 using e2e::Game;
+using e2e::Playing;
 
 class WindowManager {
 public:
@@ -110,6 +116,85 @@ QString Complaints(Game& game)
     QStringList lines = game.Stderr().split('\n', Qt::SkipEmptyParts);
     lines.removeIf([](const QString& line) { return line.startsWith("QStandardPaths: XDG_RUNTIME_DIR"); });
     return lines.join('\n');
+}
+
+// A change of the window's state through the window manager, as a taskbar,
+// a keystroke or a double click on the title bar asks for it (EWMH's
+// _NET_WM_STATE message), then one it surely carries out, after which the
+// first has been carried out or refused: what `_NET_WM_STATE` says then.
+QString AskForState(const Desktop& desktop, const QString& window, const QString& change)
+{
+    QString state;
+    const auto above = [&] {
+        return (state = desktop.Run("xprop", {"-id", window, "_NET_WM_STATE"})).contains("_NET_WM_STATE_ABOVE");
+    };
+    const bool was_above = above();
+    desktop.Run("wmctrl", {"-i", "-r", window, "-b", change});
+    desktop.Run("wmctrl", {"-i", "-r", window, "-b", "toggle,above"});
+    EXPECT_TRUE(e2e::WaitUntil([&] { return above() != was_above; }, 5000)) << "openbox did not keep a window above";
+    return state;
+}
+
+TEST(WindowManagerOffers, NoMaximiseAndAMaximiseAskedForLeavesTheWindowItsSize)
+{
+    const Desktop desktop;
+    const e2e::Session session(desktop);
+    const Playing game(desktop, session.GameLaunch());
+
+    // What openbox lets the player do with the window, as its menu and
+    // buttons offer it.
+    QString actions;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            actions = desktop.Run("xprop", {"-id", game.Window(), "_NET_WM_ALLOWED_ACTIONS"});
+            return actions.contains("_NET_WM_ACTION_MINIMIZE") && !actions.contains("_NET_WM_ACTION_MAXIMIZE");
+        },
+        5000))
+        << actions.toStdString();
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.toStdString();
+
+    const QString state = AskForState(desktop, game.Window(), "add,maximized_vert,maximized_horz");
+    EXPECT_FALSE(state.contains("_NET_WM_STATE_MAXIMIZED")) << state.toStdString();
+    EXPECT_EQ(desktop.ClientRect(game.Window()).size(), QSize(378, 560));
+    // Nor is a larger frame to be dragged.
+    desktop.Run("xdotool", {"windowsize", game.Window(), "700", "750"});
+    AskForState(desktop, game.Window(), "remove,fullscreen");
+    EXPECT_EQ(desktop.ClientRect(game.Window()).size(), QSize(378, 560));
+}
+
+// A desktop may still force a size, as a tiling layout or a kiosk does:
+// without a window manager, the size asked for by another program is the
+// window's. The game shows the whole board where it always is, and goes on
+// showing every change.
+TEST(WindowManagerOffers, AtASizeForcedOnItTheWholeBoardShowsAndGoesOn)
+{
+    Desktop desktop(QSize(800, 700));
+    const e2e::Session session(desktop);
+    const Playing game(desktop, session.GameLaunch());
+
+    desktop.EndWindowManager();
+    desktop.Run("xdotool", {"windowmove", game.Window(), "0", "0"});
+    desktop.Run("xdotool", {"windowsize", game.Window(), "800", "700"});
+    QRect client;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] { return (client = desktop.ClientRect(game.Window())).size() == QSize(800, 700); }, 5000))
+        << "the window did not take the size forced on it";
+    e2e::Board first;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            first = e2e::ReadBoard(desktop.Screenshot(), client);
+            return first.Count('?') == 0 && first.CarColumn() >= 0;
+        },
+        5000))
+        << first.Dump();
+    e2e::Board later;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            later = e2e::ReadBoard(desktop.Screenshot(), client);
+            return later.Count('?') == 0 && later.rows != first.rows;
+        },
+        5000))
+        << "the board shown did not change:\n" << first.Dump() << "\nthen\n" << later.Dump();
 }
 
 enum class SteeringCheck { Steered, NotInFront, KeyNotTaken, Unseen };
