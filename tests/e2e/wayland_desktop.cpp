@@ -40,12 +40,12 @@ void CollectWindows(const QJsonObject& node, QList<QJsonObject>& windows)
 
 } // namespace
 
-WaylandDesktop::WaylandDesktop()
+WaylandCompositor::WaylandCompositor()
     : user_(geteuid()), group_(getegid()), runtime_(QDir::tempPath() + "/tela-wayland-XXXXXX")
 {
     if (!runtime_.isValid())
         throw std::runtime_error("no runtime directory for the Wayland desktop: " + runtime_.errorString().toStdString());
-    // sway would run as root, but a desktop's user is an ordinary one.
+    // sway and KWin would run as root, but a desktop's user is an ordinary one.
     if (user_ == 0) {
         const passwd* nobody = getpwnam("nobody");
         if (nobody == nullptr)
@@ -55,6 +55,45 @@ WaylandDesktop::WaylandDesktop()
         if (chown(QFile::encodeName(runtime_.path()).constData(), user_, group_) != 0)
             throw std::runtime_error("cannot give the runtime directory to nobody");
     }
+}
+
+QProcessEnvironment WaylandCompositor::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
+                             "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "SWAYSOCK",
+                             "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    environment.insert("HOME", runtime_.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime_.path());
+    if (!socket_.isEmpty())
+        environment.insert("WAYLAND_DISPLAY", socket_);
+    AddEnvironment(environment);
+    return environment;
+}
+
+std::function<void()> WaylandCompositor::ChildSetup() const
+{
+    const uid_t user = user_;
+    const gid_t group = group_;
+    return [user, group] {
+        if (geteuid() != user && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)) {
+            static const char said[] = "cannot become the Wayland desktop's user\n";
+            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said, sizeof said - 1);
+            _exit(127);
+        }
+        DieWithParent();  // after the change of user, which clears it
+    };
+}
+
+std::string WaylandCompositor::Said(const QString& file) const
+{
+    QFile log(runtime_.filePath(file));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed().toStdString() : std::string();
+}
+
+WaylandDesktop::WaylandDesktop()
+{
     QFile config(runtime_.filePath("sway.config"));
     if (!config.open(QIODevice::WriteOnly) || config.write(QString(kConfig).arg(kCompositorReady).toUtf8()) < 0)
         throw std::runtime_error("cannot write sway's configuration");
@@ -73,13 +112,8 @@ WaylandDesktop::WaylandDesktop()
             return said.contains(kCompositorReady) || compositor_->state() == QProcess::NotRunning;
         },
         30000, 1);
-    const auto sways_log = [&] {
-        QFile log(runtime_.filePath("sway.log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed().toStdString()
-                                             : std::string();
-    };
     if (!said.contains(kCompositorReady) || compositor_->state() != QProcess::Running)
-        throw std::runtime_error("sway did not start within 30 s: " + sways_log());
+        throw std::runtime_error("sway did not start within 30 s: " + Said("sway.log"));
     // Its sockets, in the runtime directory that is the desktop's alone.
     const QDir runtime(runtime_.path());
     socket_ = runtime.entryList({"wayland-*"}, QDir::System).filter(QRegularExpression("^wayland-\\d+$")).value(0);
@@ -98,38 +132,14 @@ WaylandDesktop::WaylandDesktop()
         throw std::runtime_error("no keyboard on the Wayland desktop within 10 s; is wtype installed?");
 }
 
-QProcessEnvironment WaylandDesktop::Environment() const
+void WaylandDesktop::AddEnvironment(QProcessEnvironment& environment) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
-                             "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "SWAYSOCK",
-                             "WAYLAND_DISPLAY"})
-        environment.remove(name);
-    environment.insert("HOME", runtime_.path());
-    environment.insert("XDG_RUNTIME_DIR", runtime_.path());
     // A screen drawn in memory, by the processor, with no input devices.
     environment.insert("WLR_BACKENDS", "headless");
     environment.insert("WLR_RENDERER", "pixman");
     environment.insert("WLR_LIBINPUT_NO_DEVICES", "1");
-    if (!socket_.isEmpty())
-        environment.insert("WAYLAND_DISPLAY", socket_);
     if (!ipc_socket_.isEmpty())
         environment.insert("SWAYSOCK", ipc_socket_);
-    return environment;
-}
-
-std::function<void()> WaylandDesktop::ChildSetup() const
-{
-    const uid_t user = user_;
-    const gid_t group = group_;
-    return [user, group] {
-        if (geteuid() != user && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)) {
-            static const char said[] = "cannot become the Wayland desktop's user\n";
-            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said, sizeof said - 1);
-            _exit(127);
-        }
-        DieWithParent();  // after the change of user, which clears it
-    };
 }
 
 QImage WaylandDesktop::Screenshot() const
@@ -202,6 +212,162 @@ bool WaylandDesktop::Floating(const QString& window) const
 void WaylandDesktop::Tile(const QString& window) const
 {
     Swaymsg({QString("[con_id=%1]").arg(window), "floating", "disable"});
+}
+
+KWinDesktop::KWinDesktop()
+{
+    // Debian's kwin_wayland carries a file capability (to raise its own
+    // limits), which a container may refuse to grant, and then it does not
+    // start at all; a plain copy runs.
+    const QString kwin = runtime_.filePath("kwin_wayland");
+    if (!QFile::copy("/usr/bin/kwin_wayland", kwin))
+        throw std::runtime_error("no /usr/bin/kwin_wayland to copy; is kwin-wayland installed?");
+
+    // A session bus of the desktop's own, which KWin's scripting is reached on.
+    bus_ = Start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    QByteArray address;
+    WaitUntil(
+        [&] {
+            bus_->waitForReadyRead(50);
+            address += bus_->readAllStandardOutput();
+            return address.contains('\n') || bus_->state() == QProcess::NotRunning;
+        },
+        10000, 1);
+    if (!address.contains('\n'))
+        throw std::runtime_error("no session bus within 10 s; is dbus-daemon installed?");
+    bus_address_ = QString::fromLocal8Bit(address.trimmed());
+
+    compositor_ = Start("sh", {"-c",
+                               R"(exec "$0" --virtual --width 1024 --height 768 --no-lockscreen --no-global-shortcuts )"
+                               R"(--socket wayland-tela 2>"$1")",
+                               kwin, runtime_.filePath("kwin.log")});
+    // KWin takes its bus name and makes its socket before it manages
+    // windows; it answers a script once it does.
+    if (!WaitUntil([&] { return Script("say('ready')").contains("ready") || compositor_->state() != QProcess::Running; },
+                   30000, 100) ||
+        compositor_->state() != QProcess::Running)
+        throw std::runtime_error("KWin did not start within 30 s: " + Said("kwin.log"));
+    socket_ = "wayland-tela";
+}
+
+void KWinDesktop::AddEnvironment(QProcessEnvironment& environment) const
+{
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+    // Scripts and typing from programs that are not KDE's own.
+    environment.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+    // Composited by the processor, as no graphics card is there.
+    environment.insert("KWIN_COMPOSE", "Q");
+}
+
+QStringList KWinDesktop::Script(const QString& body, const QString& window) const
+{
+    // Each script is loaded under a name of its own, run, and unloaded; what
+    // it prints goes to KWin's log, each line marked as this script's.
+    static int scripts = 0;
+    const QString name = QString("tela%1").arg(++scripts);
+    const QString mark = name + ": ";
+    QFile file(runtime_.filePath(name + ".js"));
+    const QString script = QString(R"(
+const window = workspace.clientList().find(w => w.internalId.toString() == "%1") || null;
+const say = text => print("%2" + text);
+%3
+say("done");
+)")
+                               .arg(window, mark, body);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        return {};
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    const QStringList bus = {"--session", "--print-reply", "--dest=org.kde.KWin"};
+    const QString loaded = Run("dbus-send", bus + QStringList{"/Scripting", "org.kde.kwin.Scripting.loadScript",
+                                                              "string:" + file.fileName(), "string:" + name});
+    const QString id = QRegularExpression(R"(int32 (\d+))").match(loaded).captured(1);
+    if (id.isEmpty())
+        return {};
+    Run("dbus-send", bus + QStringList{"/" + id, "org.kde.kwin.Script.run"});
+    QStringList said;
+    WaitUntil(
+        [&] {
+            said.clear();
+            QFile log(runtime_.filePath("kwin.log"));
+            if (!log.open(QIODevice::ReadOnly))
+                return false;
+            for (const QString& line : QString::fromUtf8(log.readAll()).split('\n')) {
+                if (line.contains(mark))
+                    said << line.section(mark, 1);
+            }
+            return said.contains("done");
+        },
+        5000, 10);
+    Run("dbus-send", bus + QStringList{"/Scripting", "org.kde.kwin.Scripting.unloadScript", "string:" + name});
+    said.removeAll("done");
+    return said;
+}
+
+QList<QJsonObject> KWinDesktop::Windows() const
+{
+    QList<QJsonObject> windows;
+    const QStringList said = Script(R"(
+for (const w of workspace.clientList())
+    say(JSON.stringify({id: w.internalId.toString(), caption: w.caption, shown: !w.minimized && !w.hidden,
+                        client: w.bufferGeometry, maximise: w.maximizable, resize: w.resizeable,
+                        minimise: w.minimizable, close: w.closeable, least: w.minSize, greatest: w.maxSize}));
+)");
+    for (const QString& line : said)
+        windows << QJsonDocument::fromJson(line.toUtf8()).object();
+    return windows;
+}
+
+QStringList KWinDesktop::FindWindows(const QString& name, bool only_visible) const
+{
+    QStringList found;
+    for (const QJsonObject& window : Windows()) {
+        if (window["caption"].toString() == name && (!only_visible || window["shown"].toBool()))
+            found << window["id"].toString();
+    }
+    return found;
+}
+
+namespace {
+
+QSize SizeOf(const QJsonValue& size) { return QSize(size["width"].toInt(), size["height"].toInt()); }
+
+} // namespace
+
+QRect KWinDesktop::ClientRect(const QString& window) const
+{
+    for (const QJsonObject& found : Windows()) {
+        if (found["id"].toString() == window) {
+            const QJsonObject client = found["client"].toObject();
+            return QRect(client["x"].toInt(), client["y"].toInt(), client["width"].toInt(), client["height"].toInt());
+        }
+    }
+    return {};
+}
+
+KWinDesktop::Offers KWinDesktop::WhatItOffers(const QString& window) const
+{
+    for (const QJsonObject& found : Windows()) {
+        if (found["id"].toString() == window)
+            return {found["maximise"].toBool(), found["resize"].toBool(), found["minimise"].toBool(),
+                    found["close"].toBool(),    SizeOf(found["least"]),   SizeOf(found["greatest"])};
+    }
+    return {};
+}
+
+void KWinDesktop::Maximise(const QString& window) const { Script("if (window) window.setMaximize(true, true);", window); }
+
+void KWinDesktop::Close(const QString& window) const { Script("if (window) window.closeWindow();", window); }
+
+void KWinDesktop::TypeInto(const QString& /*window*/, const QString& /*text*/) const
+{
+    throw std::logic_error("the tests on KWin type nothing");
+}
+
+void KWinDesktop::KeysInto(const QString& /*window*/, const QStringList& /*keys*/) const
+{
+    throw std::logic_error("the tests on KWin type nothing");
 }
 
 } // namespace e2e

@@ -1,7 +1,8 @@
-// The Linux program on a Wayland desktop, through Qt's own Wayland platform:
-// played to its "Game Over" box and closed from it with Return, and closed by
-// the compositor, the game ends every time with its window gone and exit
-// status 0, within a bound.
+// The Linux program on Wayland desktops, through Qt's own Wayland platform:
+// on sway, played to its "Game Over" box and closed from it with Return, and
+// closed by the compositor, the game ends every time with its window gone
+// and exit status 0, within a bound; on sway and on KDE's KWin, the window
+// is offered at its size and never maximised.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,13 @@
 namespace {
 
 using e2e::Board;
+using e2e::KWinDesktop;
 using e2e::Playing;
 using e2e::WaylandDesktop;
 
 e2e::Launch OnWayland() { return {QStringLiteral(TELA_EXECUTABLE), {}, {"QT_QPA_PLATFORM=wayland"}}; }
 
-bool WindowsGone(const WaylandDesktop& desktop)
+bool WindowsGone(const e2e::WindowSystem& desktop)
 {
     return e2e::WaitUntil(
         [&] { return desktop.FindWindows("tela", false).isEmpty() && desktop.FindWindows(":/", false).isEmpty(); },
@@ -110,6 +112,40 @@ TEST(OnWayland, ClosedByTheCompositorItEndsWithZeroEachOfTwentyTimes)
         ASSERT_EQ(game.Process().ExitCode(), 0) << "game " << round << ": " << game.Process().Stderr().toStdString();
         ASSERT_TRUE(WindowsGone(desktop)) << "game " << round << " left its window";
     }
+}
+
+// On KDE's desktop, as KWin offers it: minimise and close, neither maximise
+// nor a frame to drag larger; a maximise asked for all the same (the title
+// bar's double click, a keystroke, a script) leaves the window its size; a
+// close ends the game.
+TEST(OnKDE, TheWindowIsOfferedNoMaximiseKeepsItsSizeAndEndsWithZeroOnClose)
+{
+    const KWinDesktop desktop;
+    e2e::Game game(desktop, OnWayland());
+    const QString window = game.WaitForWindow();
+    ASSERT_FALSE(window.isEmpty()) << "no window within 10 s:\n" << game.Stderr().toStdString();
+
+    const KWinDesktop::Offers offers = desktop.WhatItOffers(window);
+    EXPECT_FALSE(offers.maximise);
+    EXPECT_FALSE(offers.resize);
+    EXPECT_TRUE(offers.minimise);
+    EXPECT_TRUE(offers.close);
+    EXPECT_EQ(offers.least, QSize(378, 560));
+    EXPECT_EQ(offers.greatest, QSize(378, 560));
+    EXPECT_EQ(desktop.ClientRect(window).size(), QSize(378, 560));
+
+    // A maximised window answers within a round trip to the game; three
+    // seconds is time enough for any answer.
+    desktop.Maximise(window);
+    QSize size;
+    EXPECT_FALSE(e2e::WaitUntil([&] { return (size = desktop.ClientRect(window).size()) != QSize(378, 560); }, 3000))
+        << "maximised to " << size.width() << " x " << size.height();
+
+    desktop.Close(window);
+    ASSERT_TRUE(game.WaitForExit(5000)) << "still running 5 s after KWin closed its window";
+    EXPECT_FALSE(game.Crashed());
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr().toStdString();
+    EXPECT_TRUE(WindowsGone(desktop));
 }
 
 } // namespace
