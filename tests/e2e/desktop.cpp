@@ -55,6 +55,19 @@ void EndProcess::operator()(QProcess* process) const
     delete process;
 }
 
+QByteArray ReadUntilSaid(QProcess& process, const QByteArray& wanted, int timeout_ms)
+{
+    QByteArray said;
+    WaitUntil(
+        [&] {
+            process.waitForReadyRead(50);
+            said += process.readAllStandardOutput();
+            return said.contains(wanted) || process.state() == QProcess::NotRunning;
+        },
+        timeout_ms, 1);
+    return said;
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms)
 {
     QElapsedTimer clock;
@@ -101,14 +114,7 @@ bool Desktop::StartServerAndWindowManager(QSize screen)
                               QString("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten", "tcp"});
     if (!server_->waitForStarted(5000))
         throw std::runtime_error("Xvfb does not start; is it installed?");
-    QByteArray number;
-    WaitUntil(
-        [&] {
-            server_->waitForReadyRead(100);
-            number += server_->readAllStandardOutput();
-            return number.contains('\n') || server_->state() == QProcess::NotRunning;
-        },
-        10000, 1);
+    const QByteArray number = ReadUntilSaid(*server_);
     if (!number.contains('\n'))
         throw std::runtime_error("Xvfb started no display");
     display_ = ":" + QString::fromLatin1(number.trimmed());
@@ -455,11 +461,17 @@ Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<Q
 
 Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
 {
-    // The car's top cell: the topmost red pixels, their leftmost.
+    // The car's top cell: the top left corner of a red patch, from which
+    // the car stands whole at its start (the game's red icon, in a title
+    // bar above, is another).
+    const auto red = [&](int x, int y) { return client.contains(x, y) && (screen.pixel(x, y) & 0xffffff) == 0xff0000; };
     for (int y = client.top(); y <= client.bottom(); ++y) {
         for (int x = client.left(); x <= client.right(); ++x) {
-            if ((screen.pixel(x, y) & 0xffffff) == 0xff0000)
-                return ReadCells(screen, client, QPoint(x - 15 * size, y - 61 * size), size, std::nullopt);
+            if (!red(x, y) || red(x - 1, y) || red(x, y - 1))
+                continue;
+            Board board = ReadCells(screen, client, QPoint(x - 15 * size, y - 61 * size), size, std::nullopt);
+            if (board.CarColumn() == 15)
+                return board;
         }
     }
     return Board{std::vector<std::string>(kRows, std::string(kColumns, '?'))};

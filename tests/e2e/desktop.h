@@ -26,6 +26,10 @@ namespace e2e {
 // Waits until `done` holds, looking every `poll_ms`; false after `timeout_ms`.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms, int poll_ms = 50);
 
+// What a process prints on its standard output until it prints `wanted`
+// (by default, to the end of its first line), ends, or `timeout_ms` passes.
+QByteArray ReadUntilSaid(QProcess& process, const QByteArray& wanted = "\n", int timeout_ms = 10000);
+
 // Ends a process that still runs (SIGTERM, then SIGKILL) before it is freed.
 struct EndProcess {
     void operator()(QProcess* process) const;

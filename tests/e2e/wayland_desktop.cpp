@@ -104,19 +104,12 @@ WaylandDesktop::WaylandDesktop()
                                runtime_.filePath("sway.log")});
     if (compositor_->state() != QProcess::Running)
         throw std::runtime_error("sway does not start; is it installed?");
-    QByteArray said;
-    WaitUntil(
-        [&] {
-            compositor_->waitForReadyRead(50);
-            said += compositor_->readAllStandardOutput();
-            return said.contains(kCompositorReady) || compositor_->state() == QProcess::NotRunning;
-        },
-        30000, 1);
+    const QByteArray said = ReadUntilSaid(*compositor_, kCompositorReady, 30000);
     if (!said.contains(kCompositorReady) || compositor_->state() != QProcess::Running)
         throw std::runtime_error("sway did not start within 30 s: " + Said("sway.log"));
     // Its sockets, in the runtime directory that is the desktop's alone.
     const QDir runtime(runtime_.path());
-    socket_ = runtime.entryList({"wayland-*"}, QDir::System).filter(QRegularExpression("^wayland-\\d+$")).value(0);
+    socket_ = WlrootsSocket();
     ipc_socket_ = runtime.entryList({"sway-ipc.*.sock"}, QDir::System).value(0);
     if (socket_.isEmpty() || ipc_socket_.isEmpty())
         throw std::runtime_error("sway made no sockets: " + runtime.entryList(QDir::AllEntries).join(' ').toStdString());
@@ -132,21 +125,37 @@ WaylandDesktop::WaylandDesktop()
         throw std::runtime_error("no keyboard on the Wayland desktop within 10 s; is wtype installed?");
 }
 
-void WaylandDesktop::AddEnvironment(QProcessEnvironment& environment) const
+namespace {
+
+// A screen of wlroots' drawn in memory, by the processor, with no input
+// devices.
+void AddHeadlessWlroots(QProcessEnvironment& environment)
 {
-    // A screen drawn in memory, by the processor, with no input devices.
     environment.insert("WLR_BACKENDS", "headless");
     environment.insert("WLR_RENDERER", "pixman");
     environment.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+}
+
+} // namespace
+
+void WaylandDesktop::AddEnvironment(QProcessEnvironment& environment) const
+{
+    AddHeadlessWlroots(environment);
     if (!ipc_socket_.isEmpty())
         environment.insert("SWAYSOCK", ipc_socket_);
 }
 
-QImage WaylandDesktop::Screenshot() const
+QImage WaylandCompositor::WlrootsScreenshot() const
 {
     auto process = Start("grim", {"-t", "png", "-"});
     process->waitForFinished(10000);
     return QImage::fromData(process->readAllStandardOutput(), "PNG");
+}
+
+QString WaylandCompositor::WlrootsSocket() const
+{
+    const QDir runtime(runtime_.path());
+    return runtime.entryList({"wayland-*"}, QDir::System).filter(QRegularExpression("^wayland-\\d+$")).value(0);
 }
 
 QList<QJsonObject> WaylandDesktop::Windows() const
@@ -214,6 +223,40 @@ void WaylandDesktop::Tile(const QString& window) const
     Swaymsg({QString("[con_id=%1]").arg(window), "floating", "disable"});
 }
 
+KioskDesktop::KioskDesktop(const Launch& program)
+{
+    Launch kiosk = program;
+    kiosk.program = "sh";
+    kiosk.arguments = QStringList{"-c", R"(exec cage -- "$@" 2>"$0")", runtime_.filePath("cage.log"), program.program} +
+                      program.arguments;
+    compositor_ = Start(kiosk);
+    if (compositor_->state() != QProcess::Running)
+        throw std::runtime_error("cage does not start; is it installed?");
+    if (!WaitUntil([&] { return !(socket_ = WlrootsSocket()).isEmpty() || compositor_->state() != QProcess::Running; },
+                   30000) ||
+        socket_.isEmpty())
+        throw std::runtime_error("cage made no socket within 30 s: " + Said("cage.log"));
+}
+
+void KioskDesktop::AddEnvironment(QProcessEnvironment& environment) const { AddHeadlessWlroots(environment); }
+
+QStringList KioskDesktop::FindWindows(const QString& /*name*/, bool /*only_visible*/) const
+{
+    throw std::logic_error("cage names no windows");
+}
+
+QRect KioskDesktop::ClientRect(const QString& /*window*/) const { throw std::logic_error("cage names no windows"); }
+
+void KioskDesktop::TypeInto(const QString& /*window*/, const QString& /*text*/) const
+{
+    throw std::logic_error("the tests in a kiosk type nothing");
+}
+
+void KioskDesktop::KeysInto(const QString& /*window*/, const QStringList& /*keys*/) const
+{
+    throw std::logic_error("the tests in a kiosk type nothing");
+}
+
 KWinDesktop::KWinDesktop()
 {
     // Debian's kwin_wayland carries a file capability (to raise its own
@@ -225,14 +268,7 @@ KWinDesktop::KWinDesktop()
 
     // A session bus of the desktop's own, which KWin's scripting is reached on.
     bus_ = Start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    QByteArray address;
-    WaitUntil(
-        [&] {
-            bus_->waitForReadyRead(50);
-            address += bus_->readAllStandardOutput();
-            return address.contains('\n') || bus_->state() == QProcess::NotRunning;
-        },
-        10000, 1);
+    const QByteArray address = ReadUntilSaid(*bus_);
     if (!address.contains('\n'))
         throw std::runtime_error("no session bus within 10 s; is dbus-daemon installed?");
     bus_address_ = QString::fromLocal8Bit(address.trimmed());

@@ -7,6 +7,9 @@
 //   a player's hands and eyes stand for: wtype types, grim takes
 //   screenshots, swaymsg focuses and closes windows as sway's key bindings
 //   do;
+// - cage, a kiosk compositor, which shows one program's window over the
+//   whole screen, whatever size the window asks for; grim takes
+//   screenshots;
 // - KDE's compositor, KWin, on its virtual screen, asked through its
 //   scripting what it offers for a window and told to maximise and close it,
 //   as its title bar and keystrokes do.
@@ -36,6 +39,11 @@ protected:
     virtual void AddEnvironment(QProcessEnvironment& /*environment*/) const {}
     // What a file the compositor wrote in the runtime directory says.
     std::string Said(const QString& file) const;
+    // The socket a compositor of wlroots (sway, cage) made in the runtime
+    // directory; empty when none is there.
+    QString WlrootsSocket() const;
+    // A screenshot of a compositor of wlroots, by grim.
+    QImage WlrootsScreenshot() const;
 
     uid_t user_;
     gid_t group_;
@@ -47,7 +55,7 @@ class WaylandDesktop final : public WaylandCompositor {
 public:
     WaylandDesktop();
 
-    QImage Screenshot() const override;
+    QImage Screenshot() const override { return WlrootsScreenshot(); }
     // Windows are sway's containers, named by their id.
     QStringList FindWindows(const QString& name, bool only_visible = true) const override;
     QRect ClientRect(const QString& window) const override;
@@ -74,6 +82,27 @@ private:
     QString ipc_socket_;  // SWAYSOCK
     Process compositor_;
     Process keyboard_;  // declared last, so it ends before the compositor
+};
+
+class KioskDesktop final : public WaylandCompositor {
+public:
+    // cage, with `program` its one program, started with it.
+    explicit KioskDesktop(const Launch& program);
+
+    QImage Screenshot() const override { return WlrootsScreenshot(); }
+    // cage names no windows: the tests on it look at the whole screen.
+    QStringList FindWindows(const QString& name, bool only_visible = true) const override;
+    QRect ClientRect(const QString& window) const override;
+    void TypeInto(const QString& window, const QString& text) const override;
+    void KeysInto(const QString& window, const QStringList& keys) const override;
+
+    QProcess& Program() { return *compositor_; }
+
+protected:
+    void AddEnvironment(QProcessEnvironment& environment) const override;
+
+private:
+    Process compositor_;
 };
 
 class KWinDesktop final : public WaylandCompositor {

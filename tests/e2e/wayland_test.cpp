@@ -2,7 +2,8 @@
 // on sway, played to its "Game Over" box and closed from it with Return, and
 // closed by the compositor, the game ends every time with its window gone
 // and exit status 0, within a bound; on sway and on KDE's KWin, the window
-// is offered at its size and never maximised.
+// is offered at its size and never maximised; in a tile and in a kiosk,
+// which maximise it all the same, the whole board shows, going on.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 namespace {
 
 using e2e::Board;
+using e2e::KioskDesktop;
 using e2e::KWinDesktop;
 using e2e::Playing;
 using e2e::WaylandDesktop;
@@ -112,6 +114,34 @@ TEST(OnWayland, ClosedByTheCompositorItEndsWithZeroEachOfTwentyTimes)
         ASSERT_EQ(game.Process().ExitCode(), 0) << "game " << round << ": " << game.Process().Stderr().toStdString();
         ASSERT_TRUE(WindowsGone(desktop)) << "game " << round << " left its window";
     }
+}
+
+// A kiosk (cage) maximises its one window to the whole screen, whatever the
+// window asks: the whole board shows, wherever cage puts it, and goes on
+// showing every change.
+TEST(InAKiosk, MaximisedAllTheSameTheWholeBoardShowsGoingOn)
+{
+    KioskDesktop kiosk(OnWayland());
+    Board first;
+    QImage screen;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            screen = kiosk.Screenshot();
+            first = e2e::ReadBoardFromTheCar(screen, screen.rect(), 8);
+            return first.Count('?') == 0 && first.CarColumn() >= 0;
+        },
+        10000))
+        << "no whole board on a screen of " << screen.width() << " x " << screen.height() << ":\n" << first.Dump();
+    Board later;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            screen = kiosk.Screenshot();
+            later = e2e::ReadBoardFromTheCar(screen, screen.rect(), 8);
+            return later.Count('?') == 0 && later.rows != first.rows;
+        },
+        5000))
+        << "the board shown did not change:\n" << first.Dump() << "\nthen\n" << later.Dump();
+    EXPECT_EQ(kiosk.Program().state(), QProcess::Running) << "the game ended before its box";
 }
 
 // On KDE's desktop, as KWin offers it: minimise and close, neither maximise
