@@ -477,6 +477,27 @@ Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
     return Board{std::vector<std::string>(kRows, std::string(kColumns, '?'))};
 }
 
+std::string WholeBoardGoingOn(const std::function<Board()>& read)
+{
+    Board first;
+    if (!WaitUntil(
+            [&] {
+                first = read();
+                return first.Count('?') == 0 && first.CarColumn() == 15;
+            },
+            10000))
+        return "no whole board with the car at its start:\n" + first.Dump();
+    Board later;
+    if (!WaitUntil(
+            [&] {
+                later = read();
+                return later.Count('?') == 0 && later.rows != first.rows;
+            },
+            10000))
+        return "the board shown did not change:\n" + first.Dump() + "\nthen\n" + later.Dump();
+    return {};
+}
+
 Playing::Playing(const WindowSystem& desktop, const Launch& launch, int scale)
     : desktop_(desktop), clock_(Started()), game_(desktop, launch), scale_(scale)
 {

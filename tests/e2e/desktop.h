@@ -181,6 +181,11 @@ Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<Q
 // 61). Every cell that is not inside the window's client area is '?'.
 Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size);
 
+// Reads the board, as `read` finds it on the screen, until it shows whole
+// with the car at its start, then until it shows a change, as a game going
+// on does: empty when it does both within 10 s, else what it showed.
+std::string WholeBoardGoingOn(const std::function<Board()>& read);
+
 // No obstacle can reach the player's car before its 59th tick, 8.85 s after
 // the game starts, so anything done before then cannot be cut short.
 constexpr int kSafeFromHitsMs = 8000;

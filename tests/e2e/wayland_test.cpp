@@ -83,22 +83,8 @@ TEST(OnWayland, TheCompositorKeepsItsSizeAndATileForcedOnItShowsTheWholeBoardGoi
         [&] { return !desktop.Floating(game.Window()) && (client = desktop.ClientRect(game.Window())).width() > 378; },
         5000))
         << "sway did not tile the window";
-    Board first;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            first = e2e::ReadBoardFromTheCar(desktop.Screenshot(), client, 8);
-            return first.Count('?') == 0 && first.CarColumn() >= 0;
-        },
-        5000))
-        << "in a tile of " << client.width() << " x " << client.height() << ":\n" << first.Dump();
-    Board later;
-    EXPECT_TRUE(e2e::WaitUntil(
-        [&] {
-            later = e2e::ReadBoardFromTheCar(desktop.Screenshot(), client, 8);
-            return later.Count('?') == 0 && later.rows != first.rows;
-        },
-        5000))
-        << "the board shown did not change:\n" << first.Dump() << "\nthen\n" << later.Dump();
+    EXPECT_EQ(e2e::WholeBoardGoingOn([&] { return e2e::ReadBoardFromTheCar(desktop.Screenshot(), client, 8); }), "")
+        << "in a tile of " << client.width() << " x " << client.height();
 }
 
 TEST(OnWayland, ClosedByTheCompositorItEndsWithZeroEachOfTwentyTimes)
@@ -122,25 +108,11 @@ TEST(OnWayland, ClosedByTheCompositorItEndsWithZeroEachOfTwentyTimes)
 TEST(InAKiosk, MaximisedAllTheSameTheWholeBoardShowsGoingOn)
 {
     KioskDesktop kiosk(OnWayland());
-    Board first;
-    QImage screen;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            screen = kiosk.Screenshot();
-            first = e2e::ReadBoardFromTheCar(screen, screen.rect(), 8);
-            return first.Count('?') == 0 && first.CarColumn() >= 0;
-        },
-        10000))
-        << "no whole board on a screen of " << screen.width() << " x " << screen.height() << ":\n" << first.Dump();
-    Board later;
-    EXPECT_TRUE(e2e::WaitUntil(
-        [&] {
-            screen = kiosk.Screenshot();
-            later = e2e::ReadBoardFromTheCar(screen, screen.rect(), 8);
-            return later.Count('?') == 0 && later.rows != first.rows;
-        },
-        5000))
-        << "the board shown did not change:\n" << first.Dump() << "\nthen\n" << later.Dump();
+    EXPECT_EQ(e2e::WholeBoardGoingOn([&] {
+                  const QImage screen = kiosk.Screenshot();
+                  return e2e::ReadBoardFromTheCar(screen, screen.rect(), 8);
+              }),
+              "");
     EXPECT_EQ(kiosk.Program().state(), QProcess::Running) << "the game ended before its box";
 }
 

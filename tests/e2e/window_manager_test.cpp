@@ -179,22 +179,7 @@ TEST(WindowManagerOffers, AtASizeForcedOnItTheWholeBoardShowsAndGoesOn)
     ASSERT_TRUE(e2e::WaitUntil(
         [&] { return (client = desktop.ClientRect(game.Window())).size() == QSize(800, 700); }, 5000))
         << "the window did not take the size forced on it";
-    e2e::Board first;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            first = e2e::ReadBoard(desktop.Screenshot(), client);
-            return first.Count('?') == 0 && first.CarColumn() >= 0;
-        },
-        5000))
-        << first.Dump();
-    e2e::Board later;
-    EXPECT_TRUE(e2e::WaitUntil(
-        [&] {
-            later = e2e::ReadBoard(desktop.Screenshot(), client);
-            return later.Count('?') == 0 && later.rows != first.rows;
-        },
-        5000))
-        << "the board shown did not change:\n" << first.Dump() << "\nthen\n" << later.Dump();
+    EXPECT_EQ(e2e::WholeBoardGoingOn([&] { return e2e::ReadBoard(desktop.Screenshot(), client); }), "");
 }
 
 enum class SteeringCheck { Steered, NotInFront, KeyNotTaken, Unseen };
