@@ -1,11 +1,18 @@
 #!/usr/bin/env node
-// Serves a folder of static files on 127.0.0.1, as any web server would:
-// the browser game's site. Usage: serve-site.js FOLDER [PORT] [--csp POLICY]
-// [--cache-control VALUE] [--type .EXT=TYPE] [--timeout MS]; port 0 takes a
-// free one; without PORT, the variable PORT or else 8000. Prints the
-// address once it listens, or says in one line why it cannot. GET and HEAD
-// only; every file has an ETag, and a request that names the one it holds
-// gets 304. A request it cannot serve gets its 4xx, and the server goes on.
+// Serves a folder of static files, as any web server would: the browser
+// game's site.
+//
+// Usage: serve-site.js FOLDER [PORT] [--host ADDRESS] [--csp POLICY]
+//        [--cache-control VALUE] [--type .EXT=TYPE] [--timeout MS]
+//        serve-site.js --check [PORT] [--host ADDRESS]
+//
+// PORT 0 takes a free one; without PORT, the variable PORT or else 8000.
+// ADDRESS is where it listens, 127.0.0.1 unless named (0.0.0.0 for every
+// address of the machine). Prints the address once it listens, or says in
+// one line why it cannot; --check only says whether it could, and exits.
+// GET and HEAD only; every file has an ETag, and a request that names the
+// one it holds gets 304. A request it cannot serve gets its 4xx, and the
+// server goes on.
 //
 // Only regular files are served, and only those whose real path, links
 // resolved, lies inside the folder; a pipe or a device is never opened.
@@ -27,14 +34,29 @@ const option = name => {
   args.splice(at, 2);
   return value;
 };
+const flag = name => {
+  const at = args.indexOf(name);
+  if (at >= 0) args.splice(at, 1);
+  return at >= 0;
+};
 const policy = option("--csp");
 const cacheControl = option("--cache-control") || "no-cache";
 const retyped = option("--type");
 const timeout = Number(option("--timeout") || 10000);
-const root = fs.realpathSync(path.resolve(args[0] || "."));
-const port = Number(args[1] || process.env.PORT || 8000);
+const host = option("--host") || "127.0.0.1";
+const checkOnly = flag("--check");
+if (checkOnly) args.unshift(".");
+const given = args[1] || process.env.PORT;
+const port = Number(given || 8000);
 if (!Number.isInteger(port) || port < 0 || port > 65535) {
-  console.error(`serve-site.js: ${args[1] ?? process.env.PORT} is not a port (0 to 65535)`);
+  console.error(`serve-site.js: ${given} is not a port (0 to 65535)`);
+  process.exit(2);
+}
+let root;
+try {
+  root = fs.realpathSync(path.resolve(args[0] || "."));
+} catch {
+  console.error(`serve-site.js: there is no folder ${args[0]} to serve`);
   process.exit(2);
 }
 
@@ -178,11 +200,23 @@ server.on("clientError", (error, socket) => {
              () => socket.destroy());
 });
 
-// A port it cannot have is said in one line, and the server stops.
+// A port or an address it cannot have is said in one line, and the server
+// stops.
 server.on("error", error => {
-  const why = { EADDRINUSE: "is taken by another program", EACCES: "needs more privileges than this user has" };
-  console.error(`serve-site.js: port ${port} ${why[error.code] ?? `cannot be used (${error.message})`}; ` +
-                "name another, e.g. PORT=8080");
+  if (error.code === "EADDRNOTAVAIL" || error.code === "ENOTFOUND") {
+    console.error(`serve-site.js: ${host} is not an address of this machine; name another with --host`);
+  } else {
+    const why = { EADDRINUSE: "is taken by another program", EACCES: "needs more privileges than this user has" };
+    console.error(`serve-site.js: port ${port} ${why[error.code] ?? `cannot be used (${error.message})`}; ` +
+                  "name another, e.g. PORT=8080");
+  }
   process.exit(1);
 });
-server.listen(port, "127.0.0.1", () => console.log(`http://127.0.0.1:${server.address().port}/`));
+server.listen(port, host, () => {
+  if (checkOnly) {
+    server.close(() => process.exit(0));
+    return;
+  }
+  const { address } = server.address();
+  console.log(`http://${address.includes(":") ? `[${address}]` : address}:${server.address().port}/`);
+});

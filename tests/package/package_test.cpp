@@ -11,8 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <set>
 
 #include "tests/e2e/desktop.h"
@@ -43,6 +46,20 @@ Result RunCommand(const QString& program, const QStringList& arguments, int time
 bool Installed(const QString& package)
 {
     return RunCommand("dpkg-query", {"-W", "-f=${Status}", package}).output.contains("install ok installed");
+}
+
+// Whether dpkg is installing or removing something: its lock is held.
+bool DpkgAtWork()
+{
+    const int lock = ::open("/var/lib/dpkg/lock", O_RDONLY);
+    if (lock < 0)
+        return false;
+    struct flock query = {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    const bool held = ::fcntl(lock, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    ::close(lock);
+    return held;
 }
 
 // The command of a launcher's Exec line, without its arguments.
@@ -103,12 +120,29 @@ QString MakePackage(const QTemporaryDir& out)
     return out.filePath(debs.front());
 }
 
+// Says that this test installed tela, from just before it installs the
+// package until it has removed it again. A run cut short (interrupted, or
+// killed at its time limit) leaves it behind, and the next run removes the
+// package that run left installed.
+constexpr char kInstalledByTheTest[] = "/var/tmp/tela-package-test.installed";
+
 // The package is installed for the test and removed after it, whatever the
 // test found.
 class InstalledPackage {
 public:
-    explicit InstalledPackage(const QString& deb) { result_ = RunCommand("dpkg", {"-i", deb}); }
-    ~InstalledPackage() { RunCommand("dpkg", {"-r", "tela"}); }
+    explicit InstalledPackage(const QString& deb)
+    {
+        QFile note(kInstalledByTheTest);
+        if (!note.open(QIODevice::WriteOnly) || note.write(TELA_BINARY_DIR "\n") < 0 || !note.flush())
+            ADD_FAILURE() << "cannot write " << kInstalledByTheTest;
+        result_ = RunCommand("dpkg", {"-i", deb});
+    }
+    ~InstalledPackage()
+    {
+        RunCommand("dpkg", {"-r", "tela"});
+        if (!Installed("tela"))
+            QFile::remove(kInstalledByTheTest);
+    }
 
     const Result& Installation() const { return result_; }
 
@@ -116,12 +150,32 @@ private:
     Result result_;
 };
 
+// Removes the package that a run of the test cut short left installed;
+// whether there was one to remove.
+bool RemoveWhatARunCutShortLeft()
+{
+    if (!QFile::exists(kInstalledByTheTest))
+        return false;
+    const bool left = Installed("tela");
+    if (left) {
+        const Result removed = RunCommand("dpkg", {"-r", "tela"});
+        EXPECT_EQ(removed.status, 0) << removed.output.toStdString();
+    }
+    if (!Installed("tela"))
+        QFile::remove(kInstalledByTheTest);
+    return left;
+}
+
+constexpr char kInstallTest[] = "Package.InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly";
+
 TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "installing a package needs root";
+        GTEST_SKIP() << "not run: installing a package needs root, and these tests run as uid " << geteuid();
+    if (RemoveWhatARunCutShortLeft())
+        std::cout << "removed the tela package that a run of this test cut short had left installed\n";
     if (Installed("tela"))
-        GTEST_SKIP() << "a tela package is already installed here; the test leaves it alone";
+        GTEST_SKIP() << "not run: a tela package that this test did not install is here; the test leaves it alone";
 
     QTemporaryDir out;
     const QString deb = MakePackage(out);
@@ -185,6 +239,43 @@ TEST(Package, InstallsTheGameItsLauncherIconsAndMetainfoStartsAndRemovesCleanly)
     EXPECT_FALSE(QFile::exists("/usr/games/tela"));
     EXPECT_FALSE(QFile::exists("/usr/share/applications/tela.desktop"));
     EXPECT_FALSE(QFile::exists("/usr/share/doc/tela"));
+}
+
+// A run cut short once the package is installed (killed, as at its time
+// limit) leaves it installed, and the next run removes it and tests as
+// usual, skipping nothing.
+TEST(Package, WhatARunCutShortInstalledTheNextRunRemoves)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not run: installing a package needs root, and these tests run as uid " << geteuid();
+    RemoveWhatARunCutShortLeft();
+    if (Installed("tela"))
+        GTEST_SKIP() << "not run: a tela package that this test did not install is here; the test leaves it alone";
+    const QString self = QFileInfo("/proc/self/exe").symLinkTarget();
+    const QStringList arguments = {QString("--gtest_filter=") + kInstallTest};
+
+    QProcess cut_short;
+    cut_short.setProcessChannelMode(QProcess::MergedChannels);
+    cut_short.start(self, arguments);
+    const bool installed = e2e::WaitUntil([&] {
+        return (Installed("tela") && !DpkgAtWork()) || cut_short.state() == QProcess::NotRunning ||
+               cut_short.waitForFinished(1);
+    }, 600000, 200);
+    if (cut_short.state() != QProcess::NotRunning && cut_short.processId() > 0) {
+        ::kill(static_cast<pid_t>(cut_short.processId()), SIGKILL);
+        cut_short.waitForFinished(30000);
+    }
+    ASSERT_TRUE(installed && Installed("tela")) << "the first run ended before it had installed the package:\n"
+                                                << cut_short.readAll().replace("SKIPPED", "skipped").toStdString();
+
+    const Result next = RunCommand(self, arguments, 600000);
+    // Quoted so that ctest does not take the next run's skip for this test's.
+    const std::string said = QString(next.output).replace("[  SKIPPED ]", "[ skipped ]").toStdString();
+    EXPECT_EQ(next.status, 0) << said;
+    EXPECT_FALSE(next.output.contains("SKIPPED")) << said;
+    EXPECT_TRUE(next.output.contains("removed the tela package")) << said;
+    EXPECT_FALSE(Installed("tela"));
+    EXPECT_FALSE(QFile::exists(kInstalledByTheTest));
 }
 
 // Debian's package checker has no error or warning for the package, but for

@@ -189,3 +189,39 @@ test("a port that is taken, or no port at all, is said in one line, and the serv
     assert.match(lines[0], said, what);
   }
 });
+
+test("--check says whether the port can be had, and serves nothing", limit, () => {
+  const script = path.join(__dirname, "../../scripts/serve-site.js");
+  const free = execFileSync(process.execPath, [script, "--check", "0"], { stdio: "pipe", timeout: 10_000 });
+  assert.equal(free.toString(), "", "a free port: nothing said, status 0");
+  let failure;
+  try {
+    execFileSync(process.execPath, [script, "--check", String(port)], { stdio: "pipe", timeout: 10_000 });
+  } catch (error) {
+    failure = error;
+  }
+  assert.ok(failure && failure.status > 0, "a taken port: the check passed");
+  assert.match(failure.stderr.toString().trim(), new RegExp(`^[^\\n]*port ${port} is taken by another program[^\\n]*$`));
+});
+
+test("--host listens on the address asked for, and there only", limit, async () => {
+  const other = await serve(folder, [...options, "--host", "127.0.0.2"]);
+  try {
+    const address = new URL(other.address);
+    assert.equal(address.hostname, "127.0.0.2");
+    const at = Number(address.port);
+    const reach = host => new Promise(resolve => {
+      const socket = net.connect(at, host, () => {
+        socket.write("GET / HTTP/1.1\r\nHost: tela\r\nConnection: close\r\n\r\n");
+      });
+      let said = "";
+      socket.on("data", chunk => { said += chunk; });
+      socket.on("close", () => resolve(said.split(" ")[1] || "nothing"));
+      socket.on("error", error => resolve(error.code));
+    });
+    assert.equal(await reach("127.0.0.2"), "200");
+    assert.equal(await reach("127.0.0.1"), "ECONNREFUSED");
+  } finally {
+    await other.stop();
+  }
+});
