@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/qt/title_bar.h"
+
 namespace platform::qt {
 
 namespace {
@@ -55,12 +57,27 @@ MessageDialog::MessageDialog(QWidget* owner, const QString& text, const QString&
     }
     text_row->addWidget(message, 1);
 
-    auto* layout = new QVBoxLayout(this);
+    // Below a title bar of the program's, where it draws its own, the box's
+    // body with the margins a window's layout has.
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    if (OwnTitleBars()) {
+        auto* bar = new TitleBar(this);
+        bar->setMinimumHeight(TitleBar::kHeight);
+        window->addWidget(bar);
+    }
+    auto* layout = new QVBoxLayout;
+    window->addLayout(layout);
+    const QMargins margins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                           style()->pixelMetric(QStyle::PM_LayoutTopMargin),
+                           style()->pixelMetric(QStyle::PM_LayoutRightMargin),
+                           style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    layout->setContentsMargins(margins);
     layout->addLayout(text_row);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     // The box takes the size its contents need and keeps it.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    const QMargins margins = layout->contentsMargins();
+    window->setSizeConstraint(QLayout::SetFixedSize);
     message->setMinimumWidth(WidthForCaption(caption) - margins.left() - margins.right() -
                              (error_sign ? text_row->itemAt(0)->sizeHint().width() + text_row->spacing() : 0));
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/qt/message_dialog.h"
+#include "platform/qt/title_bar.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -130,6 +131,7 @@ Toolkit::Toolkit(Application& application, const char* program_path) : port::Too
     startup_messages = nullptr;
     for (const StartupMessage& message : held_back)
         qt_message_output(message.type, QMessageLogContext(), message.text);
+    DecideOnTitleBars();
 
     // The program ends through Terminate alone, so that closing the window
     // and the end of a game take the same road.

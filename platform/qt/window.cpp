@@ -21,6 +21,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/qt/title_bar.h"
 #include "platform/qt/toolkit.h"
 
 namespace platform::qt {
@@ -29,7 +30,19 @@ namespace {
 
 class FormWidget final : public QWidget {
 public:
-    explicit FormWidget(port::Window& window) : window_(window) { setAutoFillBackground(true); }
+    explicit FormWidget(port::Window& window) : window_(window)
+    {
+        setAutoFillBackground(true);
+        if (OwnTitleBars()) {
+            new TitleBar(this);
+            client_ = new QWidget(this);
+            client_->move(0, TitleBar::kHeight);
+        }
+    }
+
+    // Where the window's controls go: below the title bar, where the
+    // program draws its own.
+    QWidget& Client() { return client_ != nullptr ? *client_ : *this; }
 
     // The window's face; on X11 also what the window system shows before the
     // program paints (a window just mapped, a part uncovered by a resize),
@@ -68,6 +81,10 @@ public:
     // be had.
     void SetArea(QSize area)
     {
+        if (client_ != nullptr) {
+            client_->resize(area);
+            area.rheight() += TitleBar::kHeight;
+        }
         if (held_)
             setFixedSize(area);
         else
@@ -160,6 +177,7 @@ private:
     }
 
     port::Window& window_;
+    QWidget* client_ = nullptr;  // a child, where the window has a title bar of the program's
     QColor face_;
     bool maximisable_ = true;
     bool held_ = false;  // at its size, where the desktop would maximise it
@@ -245,10 +263,10 @@ public:
 
     std::unique_ptr<port::Label> MakeLabel(platform::Label& label) override
     {
-        return std::make_unique<Label>(label, &widget_);
+        return std::make_unique<Label>(label, &widget_.Client());
     }
 
-    std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid) override { return qt::MakeGrid(grid, &widget_); }
+    std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid) override { return qt::MakeGrid(grid, &widget_.Client()); }
 
 private:
     FormWidget widget_;

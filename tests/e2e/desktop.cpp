@@ -459,7 +459,7 @@ Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<Q
     return ReadCells(screen, client, origin, kCell * scale, covered);
 }
 
-Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
+std::optional<QPoint> FindTheCells(const QImage& screen, const QRect& client, int size)
 {
     // The car's top cell: the top left corner of a red patch, from which
     // the car stands whole at its start (the game's red icon, in a title
@@ -469,11 +469,18 @@ Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
         for (int x = client.left(); x <= client.right(); ++x) {
             if (!red(x, y) || red(x - 1, y) || red(x, y - 1))
                 continue;
-            Board board = ReadCells(screen, client, QPoint(x - 15 * size, y - 61 * size), size, std::nullopt);
-            if (board.CarColumn() == 15)
-                return board;
+            const QPoint cells(x - 15 * size, y - 61 * size);
+            if (ReadCells(screen, client, cells, size, std::nullopt).CarColumn() == 15)
+                return cells;
         }
     }
+    return std::nullopt;
+}
+
+Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size)
+{
+    if (const std::optional<QPoint> cells = FindTheCells(screen, client, size))
+        return ReadCells(screen, client, *cells, size, std::nullopt);
     return Board{std::vector<std::string>(kRows, std::string(kColumns, '?'))};
 }
 

@@ -180,6 +180,9 @@ Board ReadBoard(const QImage& screen, const QRect& client, const std::optional<Q
 // found from the player's car at its start (its top cell in column 15, row
 // 61). Every cell that is not inside the window's client area is '?'.
 Board ReadBoardFromTheCar(const QImage& screen, const QRect& client, int size);
+// Where the board's cells begin on the screen, found that way; none where
+// the car does not stand whole at its start.
+std::optional<QPoint> FindTheCells(const QImage& screen, const QRect& client, int size);
 
 // Reads the board, as `read` finds it on the screen, until it shows whole
 // with the car at its start, then until it shows a change, as a game going

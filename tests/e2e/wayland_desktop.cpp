@@ -240,21 +240,52 @@ KioskDesktop::KioskDesktop(const Launch& program)
 
 void KioskDesktop::AddEnvironment(QProcessEnvironment& environment) const { AddHeadlessWlroots(environment); }
 
-QStringList KioskDesktop::FindWindows(const QString& /*name*/, bool /*only_visible*/) const
+WestonDesktop::WestonDesktop()
 {
-    throw std::logic_error("cage names no windows");
+    // --debug lets weston's own screenshooter take pictures of the screen.
+    compositor_ = Start("sh", {"-c",
+                               R"(exec weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 )"
+                               R"(--debug --socket=wayland-tela 2>"$0" >&2)",
+                               runtime_.filePath("weston.log")});
+    if (compositor_->state() != QProcess::Running)
+        throw std::runtime_error("weston does not start; is it installed?");
+    if (!WaitUntil([&] { return QFile::exists(runtime_.filePath("wayland-tela")) ||
+                                compositor_->state() != QProcess::Running; },
+                   30000) ||
+        compositor_->state() != QProcess::Running)
+        throw std::runtime_error("weston made no socket within 30 s: " + Said("weston.log"));
+    socket_ = "wayland-tela";
 }
 
-QRect KioskDesktop::ClientRect(const QString& /*window*/) const { throw std::logic_error("cage names no windows"); }
-
-void KioskDesktop::TypeInto(const QString& /*window*/, const QString& /*text*/) const
+QImage WestonDesktop::Screenshot() const
 {
-    throw std::logic_error("the tests in a kiosk type nothing");
+    // The screenshooter writes its picture to a new file where it runs.
+    QDir runtime(runtime_.path());
+    auto process = Start("sh", {"-c", R"(cd "$0" && exec weston-screenshooter)", runtime.path()});
+    process->waitForFinished(10000);
+    QImage screen;
+    for (const QString& file : runtime.entryList({"wayland-screenshot-*.png"}, QDir::Files)) {
+        screen.load(runtime.filePath(file));
+        runtime.remove(file);
+    }
+    return screen;
 }
 
-void KioskDesktop::KeysInto(const QString& /*window*/, const QStringList& /*keys*/) const
+QStringList ScreenOnly::FindWindows(const QString& /*name*/, bool /*only_visible*/) const
 {
-    throw std::logic_error("the tests in a kiosk type nothing");
+    throw std::logic_error("this desktop names no windows");
+}
+
+QRect ScreenOnly::ClientRect(const QString& /*window*/) const { throw std::logic_error("this desktop names no windows"); }
+
+void ScreenOnly::TypeInto(const QString& /*window*/, const QString& /*text*/) const
+{
+    throw std::logic_error("the tests on this desktop type nothing");
+}
+
+void ScreenOnly::KeysInto(const QString& /*window*/, const QStringList& /*keys*/) const
+{
+    throw std::logic_error("the tests on this desktop type nothing");
 }
 
 KWinDesktop::KWinDesktop()

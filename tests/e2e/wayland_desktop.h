@@ -10,6 +10,8 @@
 // - cage, a kiosk compositor, which shows one program's window over the
 //   whole screen, whatever size the window asks for; grim takes
 //   screenshots;
+// - weston, the reference compositor, on its headless backend: it draws no
+//   title bars for its windows, and takes screenshots of its own;
 // - KDE's compositor, KWin, on its virtual screen, asked through its
 //   scripting what it offers for a window and told to maximise and close it,
 //   as its title bar and keystrokes do.
@@ -84,22 +86,37 @@ private:
     Process keyboard_;  // declared last, so it ends before the compositor
 };
 
-class KioskDesktop final : public WaylandCompositor {
+// A desktop the tests only look at, whole: it names no windows (cage,
+// weston), and nothing is typed on it.
+class ScreenOnly : public WaylandCompositor {
+public:
+    QStringList FindWindows(const QString& name, bool only_visible = true) const override;
+    QRect ClientRect(const QString& window) const override;
+    void TypeInto(const QString& window, const QString& text) const override;
+    void KeysInto(const QString& window, const QStringList& keys) const override;
+};
+
+class KioskDesktop final : public ScreenOnly {
 public:
     // cage, with `program` its one program, started with it.
     explicit KioskDesktop(const Launch& program);
 
     QImage Screenshot() const override { return WlrootsScreenshot(); }
-    // cage names no windows: the tests on it look at the whole screen.
-    QStringList FindWindows(const QString& name, bool only_visible = true) const override;
-    QRect ClientRect(const QString& window) const override;
-    void TypeInto(const QString& window, const QString& text) const override;
-    void KeysInto(const QString& window, const QStringList& keys) const override;
 
     QProcess& Program() { return *compositor_; }
 
 protected:
     void AddEnvironment(QProcessEnvironment& environment) const override;
+
+private:
+    Process compositor_;
+};
+
+class WestonDesktop final : public ScreenOnly {
+public:
+    WestonDesktop();
+
+    QImage Screenshot() const override;
 
 private:
     Process compositor_;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/wayland_desktop.h"
@@ -19,6 +22,7 @@ using e2e::KioskDesktop;
 using e2e::KWinDesktop;
 using e2e::Playing;
 using e2e::WaylandDesktop;
+using e2e::WestonDesktop;
 
 e2e::Launch OnWayland() { return {QStringLiteral(TELA_EXECUTABLE), {}, {"QT_QPA_PLATFORM=wayland"}}; }
 
@@ -114,6 +118,55 @@ TEST(InAKiosk, MaximisedAllTheSameTheWholeBoardShowsGoingOn)
               }),
               "");
     EXPECT_EQ(kiosk.Program().state(), QProcess::Running) << "the game ended before its box";
+}
+
+// The runs of columns of `band` with ink on its background, the colour of
+// its left end: the marks drawn in it, left to right, each at least 4
+// columns clear of the next.
+std::vector<std::pair<int, int>> MarksIn(const QImage& band)
+{
+    const QRgb background = band.pixel(1, band.height() / 2);
+    std::vector<std::pair<int, int>> marks;
+    for (int x = 0; x < band.width(); ++x) {
+        bool ink = false;
+        for (int y = 2; y < band.height() - 2 && !ink; ++y)
+            ink = qGray(band.pixel(x, y)) + 24 < qGray(background);
+        if (!ink)
+            continue;
+        if (!marks.empty() && x - marks.back().second <= 4)
+            marks.back().second = x;
+        else
+            marks.emplace_back(x, x);
+    }
+    return marks;
+}
+
+// Where the compositor draws no title bars (weston, GNOME's mutter), the
+// game's window has one above its client area all the same, with its
+// caption, minimise and close, and no maximise: three marks, the two
+// buttons at its right end.
+TEST(OnWeston, TheWindowsTitleBarOffersMinimiseAndCloseButNoMaximise)
+{
+    const WestonDesktop desktop;
+    const e2e::Game game(desktop, OnWayland());
+    QImage screen;
+    std::optional<QPoint> cells;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            screen = desktop.Screenshot();
+            return (cells = e2e::FindTheCells(screen, screen.rect(), 8)).has_value();
+        },
+        10000))
+        << "no board on weston's screen:\n" << game.Stderr().toStdString();
+    const QRect client(*cells - QPoint(58 + 2, 17 + 2), QSize(378, 560));
+    const QImage bar = screen.copy(client.left(), client.top() - 30, client.width(), 30);
+    const std::vector<std::pair<int, int>> marks = MarksIn(bar);
+    std::string seen;
+    for (const auto& [from, to] : marks)
+        seen += " " + std::to_string(from) + ".." + std::to_string(to);
+    ASSERT_EQ(marks.size(), 3u) << "marks in the title bar at" << seen;
+    EXPECT_LT(std::abs((marks[0].first + marks[0].second) - client.width()), 8) << "a caption not centred:" << seen;
+    EXPECT_GT(marks[1].first, client.width() - 60) << seen;
 }
 
 // On KDE's desktop, as KWin offers it: minimise and close, neither maximise
