@@ -266,7 +266,10 @@ public:
         return std::make_unique<Label>(label, &widget_.Client());
     }
 
-    std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid) override { return qt::MakeGrid(grid, &widget_.Client()); }
+    std::unique_ptr<port::Grid> MakeGrid(platform::StringGrid& grid) override
+    {
+        return qt::MakeGrid(grid, &widget_.Client());
+    }
 
 private:
     FormWidget widget_;

@@ -89,7 +89,9 @@ std::function<void()> WaylandCompositor::ChildSetup() const
 std::string WaylandCompositor::Said(const QString& file) const
 {
     QFile log(runtime_.filePath(file));
-    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed().toStdString() : std::string();
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(log.readAll()).trimmed().toStdString();
 }
 
 WaylandDesktop::WaylandDesktop()
@@ -276,7 +278,10 @@ QStringList ScreenOnly::FindWindows(const QString& /*name*/, bool /*only_visible
     throw std::logic_error("this desktop names no windows");
 }
 
-QRect ScreenOnly::ClientRect(const QString& /*window*/) const { throw std::logic_error("this desktop names no windows"); }
+QRect ScreenOnly::ClientRect(const QString& /*window*/) const
+{
+    throw std::logic_error("this desktop names no windows");
+}
 
 void ScreenOnly::TypeInto(const QString& /*window*/, const QString& /*text*/) const
 {
@@ -310,9 +315,10 @@ KWinDesktop::KWinDesktop()
                                kwin, runtime_.filePath("kwin.log")});
     // KWin takes its bus name and makes its socket before it manages
     // windows; it answers a script once it does.
-    if (!WaitUntil([&] { return Script("say('ready')").contains("ready") || compositor_->state() != QProcess::Running; },
-                   30000, 100) ||
-        compositor_->state() != QProcess::Running)
+    const auto ready = [&] {
+        return Script("say('ready')").contains("ready") || compositor_->state() != QProcess::Running;
+    };
+    if (!WaitUntil(ready, 30000, 100) || compositor_->state() != QProcess::Running)
         throw std::runtime_error("KWin did not start within 30 s: " + Said("kwin.log"));
     socket_ = "wayland-tela";
 }
@@ -423,7 +429,10 @@ KWinDesktop::Offers KWinDesktop::WhatItOffers(const QString& window) const
     return {};
 }
 
-void KWinDesktop::Maximise(const QString& window) const { Script("if (window) window.setMaximize(true, true);", window); }
+void KWinDesktop::Maximise(const QString& window) const
+{
+    Script("if (window) window.setMaximize(true, true);", window);
+}
 
 void KWinDesktop::Close(const QString& window) const { Script("if (window) window.closeWindow();", window); }
 

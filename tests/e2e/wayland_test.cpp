@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "tests/e2e/desktop.h"
@@ -161,12 +162,13 @@ TEST(OnWeston, TheWindowsTitleBarOffersMinimiseAndCloseButNoMaximise)
     const QRect client(*cells - QPoint(58 + 2, 17 + 2), QSize(378, 560));
     const QImage bar = screen.copy(client.left(), client.top() - 30, client.width(), 30);
     const std::vector<std::pair<int, int>> marks = MarksIn(bar);
-    std::string seen;
+    std::ostringstream seen;
     for (const auto& [from, to] : marks)
-        seen += " " + std::to_string(from) + ".." + std::to_string(to);
-    ASSERT_EQ(marks.size(), 3u) << "marks in the title bar at" << seen;
-    EXPECT_LT(std::abs((marks[0].first + marks[0].second) - client.width()), 8) << "a caption not centred:" << seen;
-    EXPECT_GT(marks[1].first, client.width() - 60) << seen;
+        seen << ' ' << from << ".." << to;
+    ASSERT_EQ(marks.size(), 3u) << "marks in the title bar at" << seen.str();
+    EXPECT_LT(std::abs((marks[0].first + marks[0].second) - client.width()), 8)
+        << "a caption not centred:" << seen.str();
+    EXPECT_GT(marks[1].first, client.width() - 60) << seen.str();
 }
 
 // On KDE's desktop, as KWin offers it: minimise and close, neither maximise
