@@ -1,13 +1,11 @@
 // A form's window as a Qt widget, with its labels: its frame and buttons,
 // its face, and what it reports (a close, a new screen's density).
 //
-// A window without a maximise button says so to the desktop in Motif's
-// hints, which icewm, xfwm4 and mutter on X11 honour; openbox and fluxbox
-// offer maximise all the same, and Wayland has no such hint at all. What
-// every desktop honours is a window whose least and greatest sizes are its
-// size: on Wayland the window is held at its size from the start, on X11 as
-// soon as the window manager lists maximise among the window's allowed
-// actions. Resizing showed no more than the window's face.
+// A window without a maximise button is held at its size: the one sign of
+// it every desktop honours. Motif's hints say it too, and icewm, xfwm4 and
+// mutter on X11 honour them; openbox and fluxbox offer maximise all the
+// same, fluxbox reads a window's size hints only as it maps it, and Wayland
+// has no such hint at all. Resizing showed no more than the window's face.
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -17,8 +15,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/qt/title_bar.h"
@@ -93,11 +89,10 @@ public:
 
     void SetMaximisable(bool maximisable)
     {
-        maximisable_ = maximisable;
-        if (!maximisable && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            Hold();
-        else if (maximisable && held_) {
-            held_ = false;
+        held_ = !maximisable;
+        if (held_) {
+            setFixedSize(size());
+        } else {
             setMinimumSize(0, 0);
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
@@ -117,70 +112,11 @@ protected:
         return QWidget::event(event);
     }
 
-    // The X11 window manager lists what it lets the player do with the
-    // window in a property of the window's, and says when that changes.
-    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override
-    {
-        if (!maximisable_ && !held_ && type == "xcb_generic_event_t") {
-            const auto* event = static_cast<const xcb_generic_event_t*>(message);
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == Atom("_NET_WM_ALLOWED_ACTIONS") &&
-                MaximiseAllowed())
-                Hold();
-        }
-        return QWidget::nativeEvent(type, message, result);
-    }
-
 private:
-    void Hold()
-    {
-        held_ = true;
-        setFixedSize(size());
-    }
-
-    static xcb_connection_t* X11()
-    {
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 != nullptr ? x11->connection() : nullptr;
-    }
-
-    static xcb_atom_t Atom(const char* name)
-    {
-        xcb_connection_t* x11 = X11();
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(x11, xcb_intern_atom(x11, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                  nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
-
-    bool MaximiseAllowed() const
-    {
-        xcb_connection_t* x11 = X11();
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            x11,
-            xcb_get_property(x11, 0, static_cast<xcb_window_t>(winId()), Atom("_NET_WM_ALLOWED_ACTIONS"),
-                             XCB_ATOM_ATOM, 0, 64),
-            nullptr);
-        if (reply == nullptr)
-            return false;
-        const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
-        const xcb_atom_t across = Atom("_NET_WM_ACTION_MAXIMIZE_HORZ");
-        const xcb_atom_t down = Atom("_NET_WM_ACTION_MAXIMIZE_VERT");
-        bool allowed = false;
-        for (int i = 0; i < count; ++i)
-            allowed = allowed || actions[i] == across || actions[i] == down;
-        std::free(reply);
-        return allowed;
-    }
-
     port::Window& window_;
     QWidget* client_ = nullptr;  // a child, where the window has a title bar of the program's
     QColor face_;
-    bool maximisable_ = true;
-    bool held_ = false;  // at its size, where the desktop would maximise it
+    bool held_ = false;  // at its size, as a window that cannot be maximised
 };
 
 class Label final : public port::Label {
