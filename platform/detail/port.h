@@ -129,10 +129,13 @@ std::string CannotOpenAWindowLine(std::string_view why);
 class Label;
 class Grid;
 
-// A form's top-level window: a sizeable frame placed by the desktop, its
-// client area sized by the core in the screen's pixels. Closing it is
-// reported (CloseAsked), and so is every change of its density
-// (DensityChanged) and its activation (Activated).
+// A form's top-level window: a frame placed by the desktop, its client area
+// sized by the core in the screen's pixels. Without a maximise button, it
+// is maximised on no desktop: where the desktop has no other sign of that
+// (Wayland, X11 window managers that pass over Motif's hints), the port
+// holds the window at its client area. Closing it is reported
+// (CloseAsked), and so is every change of its density (DensityChanged) and
+// its activation (Activated).
 class Window {
 public:
     explicit Window(Form& form) : form_(form) {}
@@ -145,7 +148,8 @@ public:
     // The client area, in the screen's pixels. A toolkit that counts in
     // layout pixels takes LayoutLength of each.
     virtual void SetClientArea(int width, int height) = 0;
-    // The title bar's buttons. A window on the screen stays there.
+    // The title bar's buttons, and with them whether the window may be
+    // maximised. A window on the screen stays there.
     virtual void SetBorderIcons(BorderIcons /*icons*/) {}
     // The window's face, 0xffRRGGBB: its background, where nothing else is
     // painted, and what the window system shows before the program paints.
