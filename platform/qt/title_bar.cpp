@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace platform::qt {
@@ -20,12 +21,13 @@ bool own_title_bars = false;
 
 // Whether the compositor offers to draw the title bars of windows (the
 // xdg-decoration protocol), which Qt asks for where it is offered: asked on
-// a connection of its own, for a moment.
-bool CompositorDrawsTitleBars()
+// a connection of its own, for a moment. None where it cannot be asked (Qt
+// took the one socket it was handed).
+std::optional<bool> CompositorDrawsTitleBars()
 {
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr)
-        return true;  // Qt reaches the compositor some other way: let Qt draw
+        return std::nullopt;
     bool offered = false;
     static const wl_registry_listener listener = {
         [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
@@ -54,11 +56,14 @@ void DecideOnTitleBars()
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
+    const std::optional<bool> compositor_draws = CompositorDrawsTitleBars();
+    if (!compositor_draws)
+        return;  // Qt's own, rather than none
     // Qt's own never (Qt reads this as it makes its first window); a
     // compositor that offers to draw title bars and then leaves them to the
     // program (a kiosk such as cage) wants none.
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-    own_title_bars = !CompositorDrawsTitleBars();
+    own_title_bars = !*compositor_draws;
 }
 
 TitleBar::TitleBar(QWidget* window) : QWidget(window)
